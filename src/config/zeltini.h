@@ -1,0 +1,68 @@
+// The installation's ini file "Zelt.ini" (section "ZELT") and the path codes composed from it.
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace sigap {
+
+// A failure of the installation configuration (for example a folder that cannot be created).
+class ConfigError : public std::runtime_error
+{
+public:
+    explicit ConfigError(const QString &message);
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// The seven keys of section "ZELT", after their defaults.
+struct ZeltValues
+{
+    QString ano;                    // "Ano"
+    QString servidor;               // "Servidor"
+    QString servidorTabdef;         // "ServidorTABDEF" (default: Servidor)
+    QString soServidor;             // "SO_Servidor" (default: "WINDOWS")
+    QString caminhoBaseDados;       // "Caminho_Base_Dados"
+    QString diretorioServidor;      // "Diretorio_Servidor"
+    QString caminhoBaseDadosTabdef; // "Caminho_Base_Dados_TABDEF" (default: product root of Caminho_Base_Dados)
+};
+
+// Where the ini file is. Nothing is cached: every read opens the file again.
+class ZeltIni
+{
+public:
+    // "Zelt.ini" in the folder of the running executable, matched without regard to case.
+    static QString defaultPath();
+
+    explicit ZeltIni(QString path = defaultPath());
+    const QString &path() const { return m_path; }
+
+    // Reads the file now; a missing file or key yields the defaults.
+    ZeltValues read() const;
+
+private:
+    QString m_path;
+};
+
+// Composes the location for a path code ("D", "B", "DA2", ...) as the installation's
+// product does, with "\" in workstation folders; creates the working folders the codes
+// create. Throws ConfigError("Não é possível criar o diretório: " + folder).
+QString PEGA_CAMINHO(const ZeltIni &ini, const QString &code);
+
+// Product root of a path: up to the marker "ZELT_8" (any case), then "ZELT_8"; the whole
+// text when the marker is absent.
+QString productRoot(const QString &path);
+
+// Maps a composed workstation path (separators "\" or "/") onto this file system: "\"
+// becomes "/", and each existing component is matched without regard to case, so
+// "…\ARQ2026\VEREADOR_RO.XML" finds "…/arq2026/Vereador_ro.xml". Components that do not
+// exist keep their spelling. A trailing separator is kept.
+QString nativePath(const QString &composed);
+
+// True when a database location names a server ("host:/path" or "host:C:\path"), false for
+// a local path (including a Windows drive letter such as "C:\").
+bool isServerLocation(const QString &location);
+
+} // namespace sigap

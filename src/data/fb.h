@@ -1,0 +1,170 @@
+// Thin RAII layer over Firebird's own client library (the OO API of firebird/Interface.h).
+// Every text crosses this layer in Windows-1252 (connection character set NONE).
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <memory>
+#include <stdexcept>
+
+namespace sigap::fb {
+
+// A failure reported by the driver (or by this layer); what() and message() carry the
+// driver's own text, decoded from Windows-1252.
+class Error : public std::runtime_error
+{
+public:
+    explicit Error(const QString &message);
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// Named parameters: ":MES" in the statement binds the entry "MES" (case-insensitive).
+// A QVariant of type QString is sent as text, int/qlonglong as a 64-bit integer, double as
+// double, QDate/QTime/QDateTime as DATE/TIME/TIMESTAMP; a null QVariant sends NULL.
+using Params = QVariantMap;
+
+// A fixed-point value as the database holds NUMERIC/DECIMAL: value * 10^-scale.
+struct Decimal
+{
+    qint64 value = 0;
+    int scale = 0; // number of decimals (0..18)
+    double toDouble() const;
+    QString toString() const; // "1234.50", "-0.05", "12"
+};
+
+class Transaction;
+class Cursor;
+
+class Attachment
+{
+public:
+    Attachment();
+    ~Attachment();
+    Attachment(Attachment &&) noexcept;
+    Attachment &operator=(Attachment &&) noexcept;
+
+    // Opens a database: a local path uses the embedded engine; "host:/path" a server.
+    // User "QVRZELT8", password "kobu", dialect 3, character set NONE.
+    static Attachment open(const QString &location);
+    // Creates a new database file (page size 16384, dialect 3, charset NONE).
+    static Attachment create(const QString &location);
+
+    bool isOpen() const;
+    void close();
+
+    // Read committed, record version, wait on locks, no commit-retaining.
+    Transaction begin();
+
+    // Runs one statement (DDL included) in a transaction of its own and commits it.
+    void execute(const QString &sql, const Params &params = {});
+
+    struct Impl;
+    Impl *impl() const { return d.get(); }
+
+private:
+    std::unique_ptr<Impl> d;
+};
+
+class Transaction
+{
+public:
+    Transaction();
+    ~Transaction(); // rolls back when still active
+    Transaction(Transaction &&) noexcept;
+    Transaction &operator=(Transaction &&) noexcept;
+
+    bool isActive() const;
+    void commit();
+    void rollback();
+
+    struct Impl;
+    Impl *impl() const { return d.get(); }
+
+private:
+    friend class Attachment;
+    std::unique_ptr<Impl> d;
+};
+
+// A prepared statement. Parameters are named ":NAME"; one name binds every occurrence;
+// names inside string literals, quoted identifiers and comments are not parameters.
+class Statement
+{
+public:
+    Statement(Attachment &attachment, Transaction &transaction, const QString &sql);
+    ~Statement();
+    Statement(Statement &&) noexcept;
+    Statement &operator=(Statement &&) noexcept;
+
+    QStringList parameterNames() const; // distinct names, upper case, in order of first use
+    void bind(const QString &name, const QVariant &value);
+    void bindAll(const Params &params); // binds every entry whose name the statement uses
+
+    Cursor open();   // a statement returning rows
+    void execute();  // any other statement (or a singleton select whose rows are ignored)
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> d;
+};
+
+// Streams the rows of an open statement. Columns are addressed by position (0-based) or by
+// their name/alias (case-insensitive). Every getter converts from whatever type the column has.
+class Cursor
+{
+public:
+    Cursor();
+    ~Cursor();
+    Cursor(Cursor &&) noexcept;
+    Cursor &operator=(Cursor &&) noexcept;
+
+    bool next();
+    void close();
+
+    int columnCount() const;
+    QString columnName(int column) const; // alias when given, upper case as the engine reports
+    int indexOf(const QString &name) const; // -1 when absent
+
+    bool isNull(int column) const;
+    // Text of any type: CHAR/VARCHAR decoded (CHAR right-trimmed), integers in decimal,
+    // NUMERIC as "1234.50", DOUBLE in its shortest form with ".", DATE "dd/MM/yyyy",
+    // TIME "hh:mm:ss", TIMESTAMP "dd/MM/yyyy hh:mm:ss", text BLOB decoded; NULL gives "".
+    QString text(int column) const;
+    qint32 integer(int column) const;   // NULL gives 0
+    qint64 int64(int column) const;     // NULL gives 0
+    double number(int column) const;    // NULL gives 0.0
+    Decimal decimal(int column) const;  // NULL gives {0,0}
+    QDate date(int column) const;       // NULL gives an invalid QDate
+    QTime time(int column) const;
+    QDateTime timestamp(int column) const;
+    QByteArray blob(int column) const;  // raw bytes of any BLOB (or of a text column)
+    QVariant value(int column) const;   // natural Qt type; NULL gives a null QVariant
+
+    // Name-based variants.
+    bool isNull(const QString &name) const { return isNull(col(name)); }
+    QString text(const QString &name) const { return text(col(name)); }
+    qint64 int64(const QString &name) const { return int64(col(name)); }
+    double number(const QString &name) const { return number(col(name)); }
+    QDate date(const QString &name) const { return date(col(name)); }
+    QDateTime timestamp(const QString &name) const { return timestamp(col(name)); }
+    QVariant value(const QString &name) const { return value(col(name)); }
+
+    struct Impl;
+
+private:
+    friend class Statement;
+    int col(const QString &name) const; // throws Error when absent
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace sigap::fb

@@ -1,0 +1,79 @@
+// What every SIGAP generator is: a source statement, a declarative field table and a fill
+// function. One shared driver (runGenerator) performs the steps of the pattern: cancel
+// test, list row, entity filter, source read, one record per row, writer, list row closed.
+#pragma once
+
+#include "data/fb.h"
+#include "sigap/outputtable.h"
+#include "sigap/sourcetable.h"
+
+#include <QDate>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+
+namespace sigap {
+
+class Database;
+class GenerationRun;
+struct RunState;
+
+// What a fill function may use while filling one record.
+class FillContext
+{
+public:
+    FillContext(GenerationRun &run, const QString &logName) : m_run(run), m_logName(logName) {}
+
+    GenerationRun &run() { return m_run; }
+    Database &db();
+    const RunState &state() const;
+    int recordNumber() const { return m_recordNumber; } // 1-based among the rows taking part
+    void setRecordNumber(int n) { m_recordNumber = n; }
+    QDate movementDate() const; // UltimoDia/Mes/Exercicio
+
+    // Logs a defect of the current record under the file's log name.
+    void log(const QString &descricao, const QString &resolver);
+
+private:
+    GenerationRun &m_run;
+    QString m_logName;
+    int m_recordNumber = 0;
+};
+
+struct GeneratorSpec
+{
+    QString routine;    // name of the routine in the run ("EMPENHOS", "orgao", ...)
+    QString listName;   // list row and size lookup ("EMPENHO.XML")
+    QString writerName; // file base name and root element ("Empenho")
+    QString logName;    // ARQUIVO of its log lines ("EMPENHOS.XML")
+
+    QString sql;        // source statement; :MES, :ANO, :DIA are bound from the run
+    // Parameters of the source statement; by default MES = Mes and ANO = Exercicio (texts),
+    // bound only where the statement uses them.
+    std::function<fb::Params(const RunState &)> params;
+
+    QVector<FieldDef> fields;
+
+    // Once per file, after the list row and before the source is read (for example a
+    // computation the file depends on, or grouped lookups that replace per-record queries).
+    std::function<void(FillContext &)> prepare;
+    // Further condition on a source row beyond the entity filter.
+    std::function<bool(const SourceRow &)> takesPart;
+    // Fills one output record from one source row, logging defects through the context.
+    std::function<void(const SourceRow &, Record &, FillContext &)> fill;
+    // After the last row: only records for which keep() holds are written.
+    std::function<bool(const Record &)> keep;
+
+    enum class Count { SourceRows, Written, Zero };
+    Count count = Count::SourceRows; // what Fecha_arq shows
+
+    // Generators outside the pattern (the account-operation and councillors' files) do
+    // everything themselves; when set, the fields above are not used.
+    std::function<void(GenerationRun &)> custom;
+};
+
+// Runs one generator within a run (the shared driver).
+void runGenerator(const GeneratorSpec &spec, GenerationRun &run);
+
+} // namespace sigap

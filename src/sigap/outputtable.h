@@ -1,0 +1,77 @@
+// The in-memory output table of a SIGAP file: fields in file order, one record per row.
+// Values are held as the writer writes them; a text longer than its field is cut on
+// assignment, and everything read back sees the cut value.
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+
+namespace sigap {
+
+enum class FieldKind { Integer, Text, Date, Timestamp };
+
+struct FieldDef
+{
+    QString name;           // element name written to the file
+    FieldKind kind = FieldKind::Text;
+    int width = 20;         // texts only
+};
+
+class OutputTable;
+
+// A handle on one record of an output table (valid until the table changes shape).
+class Record
+{
+public:
+    Record(OutputTable *table, int row) : m_table(table), m_row(row) {}
+
+    void setText(int field, const QString &value);     // cut to the field's width
+    void setInteger(int field, qint64 value);
+    void setDate(int field, const QDate &value);       // invalid date: null
+    void setTimestamp(int field, const QDateTime &value);
+    void setNull(int field);
+
+    bool isNull(int field) const;
+    QString text(int field) const; // as it will be written ("" for null)
+
+    int row() const { return m_row; }
+
+private:
+    OutputTable *m_table;
+    int m_row;
+};
+
+class OutputTable
+{
+public:
+    explicit OutputTable(QVector<FieldDef> fields = {});
+
+    const QVector<FieldDef> &fields() const { return m_fields; }
+    int fieldCount() const { return int(m_fields.size()); }
+    int indexOf(const QString &name) const; // -1 when absent, case-insensitive
+
+    void clear();                 // removes every record, keeps the fields
+    int rowCount() const;
+    Record append();              // a new record, every field null
+    Record record(int row) { return Record(this, row); }
+    void removeLast();
+    // Keeps only the records for which keep() is true, in order.
+    void retain(const std::function<bool(const Record &)> &keep);
+
+    bool isNull(int row, int field) const;
+    QString value(int row, int field) const; // as written to the file
+
+private:
+    friend class Record;
+    void set(int row, int field, const QString &value, bool isNull);
+
+    QVector<FieldDef> m_fields;
+    // One compact string per record: cells separated by U+001F, null cells marked U+001E.
+    QVector<QString> m_rows;
+};
+
+} // namespace sigap

@@ -1,0 +1,113 @@
+// The generation run: pre-run checks, the groups of generators in their fixed order, the
+// file list, cancellation and the error log. No widgets: the desktop window and the CLI
+// drive the same engine through RunObserver and Messages.
+#pragma once
+
+#include "sigap/errorlog.h"
+#include "sigap/runstate.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace sigap {
+
+class Database;
+class Messages;
+
+// Icon/status of a row of the file list.
+enum class FileStatus {
+    Filling,   // "Arquivo sendo Preenchido"
+    Success,   // "Arquivo Gerado com Sucesso"
+    WithErrors,// "Arquivo Criado com Erros"
+    NoRecords, // "Arquivo sem Registros"
+};
+QString fileStatusText(FileStatus status);
+
+struct FileRow
+{
+    QString name;            // list name ("EMPENHO.XML")
+    FileStatus status = FileStatus::Filling;
+    bool closed = false;     // Fecha_arq has completed it
+    int count = 0;           // "Registros"
+    QDate date;              // "Data"
+    qint64 bytes = 0;        // file size; -1 when the file was not found (shown as 1 Kb)
+    QString sizeText() const; // kilobytes with three decimals, Brazilian format, + " Kb"
+};
+
+// Notified by the run; every method has an empty default.
+class RunObserver
+{
+public:
+    virtual ~RunObserver() = default;
+    virtual void runLocked(bool locked) { (void)locked; }             // step 8 / unlock
+    virtual void fileStarted(int row, const FileRow &file) { (void)row; (void)file; }
+    virtual void fileProgress(int done, int total) { (void)done; (void)total; } // p1
+    virtual void fileFinished(int row, const FileRow &file) { (void)row; (void)file; }
+    virtual void overallProgress(int done, int total) { (void)done; (void)total; } // p2
+    virtual void logged(const LogRecord &record) { (void)record; }
+    // Where the run lets the user interface process pending events (and a cancel click).
+    virtual void processEvents() {}
+};
+
+struct RunOptions
+{
+    QString entidade = QStringLiteral("00"); // first two characters of the entity item
+    QString mes;                              // "01".."12"
+    QString pastaDestino;                     // output folder (native path)
+    bool negocios = true;       // "Arquivos de Negócios"
+    bool complementares = true; // "Arquivos Complementares"
+    bool relacionamento = true; // "Arquivos de Relacionamento"
+};
+
+enum class RunOutcome {
+    Completed,  // every group ran; the log was saved; the closing message was shown
+    NotStarted, // a pre-run check stopped it (its message was shown); nothing written
+    Cancelled,  // the user cancelled; no log saved
+    Failed,     // an error ended it ("Erro na Geração dos Arquivos!"); no log saved
+};
+
+class GenerationRun
+{
+public:
+    GenerationRun(Database &db, Messages &messages, RunObserver &observer);
+
+    // Runs the whole generation ("&Gerar").
+    RunOutcome execute(const RunOptions &options);
+    bool isRunning() const { return m_running; }
+
+    // The cancel action ("Cancela&r"), typically called from within processEvents().
+    void cancel();
+
+    // Contract with the generators.
+    void CRIAR_ARQ(const QString &name);
+    void Fecha_arq(const QString &name, int count);
+    void Log(const QString &arquivo, const QString &descricao, const QString &resolver, int linha);
+
+    RunState &state() { return m_state; }
+    const RunState &state() const { return m_state; }
+    Database &db() { return m_db; }
+    Messages &messages() { return m_messages; }
+    RunObserver &observer() { return m_observer; }
+
+    const QList<FileRow> &files() const { return m_files; }
+    const QList<LogRecord> &log() const { return m_log; }
+    QString errorLogPath() const; // native path of ERROLOG.XML in the data folder
+
+    // The file's progress bar (p1), driven by the generators.
+    void setFileProgress(int done, int total);
+
+private:
+    Database &m_db;
+    Messages &m_messages;
+    RunObserver &m_observer;
+    RunState m_state;
+    QList<FileRow> m_files;
+    QList<LogRecord> m_log;
+    int m_currentRow = -1;
+    int m_overallDone = 0;
+    int m_overallTotal = 0;
+    bool m_running = false;
+};
+
+} // namespace sigap

@@ -1,0 +1,41 @@
+// Value normalisation and formatting for the court's files, and small date and text chores
+// shared by the generators and the windows.
+#pragma once
+
+#include <QString>
+
+namespace sigap {
+
+class Database;
+
+// "C": folded free text; "I": digits only ("0" when none); "V": unsigned decimal text with
+// "." and at most two decimals ("0.00" when empty).
+QString TRATA_CAMPO(const QString &kind, const QString &text);
+// Number as text with "." and exactly two decimals (cut, not rounded); never exponent form.
+QString FORMATA_VALOR(double value);
+// Rounds half away from zero on the number's decimal text at 18 significant digits.
+double ARREDONDA(double value, int decimals);
+double ARREDONDA2(double value);
+QString COMPLETA_ZEROS(const QString &text, int width);
+QString ALINHA_DIREITA(const QString &text, int width);
+QString PREENCHE(const QString &text, const QString &filler, int width);
+QString TIRA_MASCARA(const QString &text);
+// SQL condition matching every word of a ";"-separated list (for display/legacy use; code
+// that queries the database binds the words as parameters instead).
+QString MONTA_FILTRO(const QString &field, const QString &words);
+int DIAS_NO_MES(int month, int year);
+QString ULTIMO_DIA_MES(const QString &month, const QString &year); // throws ValueError
+bool ANO_BISSEXTO(int year);
+// Title ("N"), type ("T") or level ("NV") of an expense account of the court's chart:
+// account "3" + the first 14 characters of the code.
+QString CONSULTA_CONPLA_TCE(Database &db, const QString &kind, const QString &code);
+// The level part of CONSULTA_CONPLA_TCE ("01".."10" or ""), which needs no database.
+QString nivelConta(const QString &code);
+
+// Check digits of the Brazilian tax numbers, with the contract of the creditor file:
+// only digits, blanks, "-", ".", "/" and "_" allowed; no digit at all is valid; 14 (CNPJ) or
+// 11 (CPF) digits valid when both check digits agree; any other count invalid.
+bool cnpjValido(const QString &text);
+bool cpfValido(const QString &text);
+
+} // namespace sigap
