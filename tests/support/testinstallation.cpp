@@ -2,6 +2,7 @@
 // from a template that is built once per schema and kept in the system's temporary folder.
 #include "testinstallation.h"
 
+#include "data/win1252.h"
 #include "demo/schema.h"
 
 #include <QCryptographicHash>
@@ -9,6 +10,8 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringList>
+
+#include <algorithm>
 
 #include <firebird/Interface.h>
 
@@ -82,11 +85,8 @@ TempInstallation::TempInstallation(const QString &ano) : m_ano(ano)
         throw std::runtime_error("cannot create a temporary folder");
     QDir(root()).mkpath(QStringLiteral("base/ARQ") + m_ano);
 
-    QFile ini(iniPath());
-    if (!ini.open(QIODevice::WriteOnly))
-        throw std::runtime_error("cannot write " + iniPath().toStdString());
-    ini.write(QStringLiteral("[ZELT]\r\nAno=%1\r\nCaminho_Base_Dados=%2/base/\r\n").arg(m_ano, root()).toUtf8());
-    ini.close();
+    m_iniValues = {{QStringLiteral("Ano"), m_ano}, {QStringLiteral("Caminho_Base_Dados"), root() + QStringLiteral("/base/")}};
+    writeIni();
 
     if (!QFile::copy(templateDatabase(), dbPath()))
         throw std::runtime_error("cannot copy the template database to " + dbPath().toStdString());
@@ -99,6 +99,26 @@ TempInstallation::TempInstallation(const QString &ano) : m_ano(ano)
 }
 
 TempInstallation::~TempInstallation() = default;
+
+void TempInstallation::setIni(const QString &key, const QString &value)
+{
+    auto it = std::find_if(m_iniValues.begin(), m_iniValues.end(), [&](const auto &kv) { return kv.first == key; });
+    if (it == m_iniValues.end())
+        m_iniValues.append({key, value});
+    else
+        it->second = value;
+    writeIni();
+}
+
+void TempInstallation::writeIni() const
+{
+    QByteArray text = "[ZELT]\r\n";
+    for (const auto &kv : m_iniValues)
+        text += encode1252(kv.first + QLatin1Char('=') + kv.second + QStringLiteral("\r\n")); // an ANSI file
+    QSaveFile ini(iniPath());
+    if (!ini.open(QIODevice::WriteOnly) || ini.write(text) != text.size() || !ini.commit())
+        throw std::runtime_error("cannot write " + iniPath().toStdString());
+}
 
 QString TempInstallation::root() const
 {
