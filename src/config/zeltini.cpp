@@ -103,7 +103,12 @@ QHash<QString, QString> readSection(const QString &path)
 
 QString ZeltIni::defaultPath()
 {
-    return pathIn(QCoreApplication::applicationDirPath());
+    // Without an application object (tools, early start-up) the executable is found by the
+    // link the system keeps for the running process.
+    const QString folder = QCoreApplication::instance()
+                               ? QCoreApplication::applicationDirPath()
+                               : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
+    return pathIn(folder);
 }
 
 QString ZeltIni::pathIn(const QString &folder)
