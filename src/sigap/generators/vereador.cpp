@@ -62,7 +62,7 @@ void generate(GenerationRun &run)
 
     // The month's rows: dated the last day of the reference month and, with an entity
     // chosen, carrying exactly that entity's court code.
-    const QDate movimento(state.Exercicio.toInt(), state.Mes.toInt(), state.UltimoDia.toInt());
+    const QDate movimento(state.Exercicio.trimmed().toInt(), state.Mes.toInt(), state.UltimoDia.toInt());
     std::optional<QString> code;
     if (state.Entidade != QLatin1String("00"))
         code = courtCode(run.db(), state.Entidade);
