@@ -1,0 +1,41 @@
+// The demo municipality: a complete accounting database of one exercise (2026) with three
+// entities, their budget, a year of commitments, liquidations, payments and receipts, the
+// postings in the court's chart and the closing entries, made from a seed.
+#pragma once
+
+#include "data/fb.h"
+
+#include <QString>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace sigap::demo {
+
+constexpr int DemoYear = 2026;
+
+struct DemoOptions
+{
+    int escala = 1;        // volumes grow linearly: 1 is a small town, 100 a large city
+    quint64 semente = 2026; // the same seed gives the same database
+};
+
+struct DemoSummary
+{
+    QString municipio;                                 // "PREFEITURA MUNICIPAL DE …"
+    std::vector<std::pair<QString, qint64>> registros; // rows per table, in order of creation
+};
+
+// Told what is being done, for progress lines ("Movimento de março…").
+using DemoProgress = std::function<void(const QString &stage)>;
+
+// Fills a database that has the schema and no rows.
+DemoSummary generateDemo(fb::Attachment &attachment, const DemoOptions &options,
+                         const DemoProgress &progress = {});
+
+// Creates the database file at a local path, applies the schema and fills it.
+DemoSummary createDemoDatabase(const QString &nativeFile, const DemoOptions &options,
+                               const DemoProgress &progress = {});
+
+} // namespace sigap::demo
