@@ -3,7 +3,6 @@
 #include "cli/command.h"
 
 #include "data/fb.h"
-#include "data/win1252.h"
 #include "demo/demo.h"
 
 #include <QDir>
@@ -11,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 
 namespace sigap::cli {
 
@@ -109,23 +107,6 @@ DemoArgs parse(const QStringList &args)
     return a;
 }
 
-QString databaseFile(const QString &root)
-{
-    return root + QStringLiteral("/base/ARQ%1/ZELT%1.FDB").arg(demo::DemoYear);
-}
-
-// Zelt.ini of the installation: local mode, the exercise and the folder of the databases.
-void writeIni(const QString &root)
-{
-    const QString text = QStringLiteral("[ZELT]\r\nAno=%1\r\nCaminho_Base_Dados=%2/base/\r\n").arg(demo::DemoYear).arg(root);
-    QSaveFile file(root + QStringLiteral("/Zelt.ini"));
-    const QByteArray bytes = encode1252(text);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error(QStringLiteral("Não foi possível gravar %1: %2")
-                                     .arg(file.fileName(), file.errorString())
-                                     .toStdString());
-}
-
 void printCounts(const std::vector<std::pair<QString, qint64>> &counts)
 {
     const QLocale br(QLocale::Portuguese, QLocale::Brazil);
@@ -140,7 +121,7 @@ void printCounts(const std::vector<std::pair<QString, qint64>> &counts)
 
 int showSummary(const QString &root)
 {
-    const QString file = databaseFile(root);
+    const QString file = demo::demoDatabaseFile(root);
     if (!QFileInfo(file).isFile()) {
         err() << "Não há banco de dados de demonstração em " << file << "\n";
         err().flush();
@@ -201,7 +182,7 @@ int runDemo(const QStringList &args)
     if (a.resumo)
         return showSummary(root);
 
-    const QString file = databaseFile(root);
+    const QString file = demo::demoDatabaseFile(root);
     if (QFileInfo::exists(file) && !a.substituir) {
         err() << "Já existe um banco de dados de demonstração em " << file
               << "\nUse --substituir para criá-lo de novo.\n";
@@ -233,7 +214,7 @@ int runDemo(const QStringList &args)
             throw std::runtime_error(QStringLiteral("Não foi possível substituir %1.").arg(file).toStdString());
         if (!QFile::rename(building, file))
             throw std::runtime_error(QStringLiteral("Não foi possível gravar %1.").arg(file).toStdString());
-        writeIni(root);
+        demo::writeDemoIni(root);
     } catch (const std::exception &e) {
         QFile::remove(building);
         err() << "Não foi possível criar a demonstração: " << errorMessage(e) << "\n";

@@ -7,8 +7,13 @@
 #include "demo/logo.h"
 #include "demo/schema.h"
 
+#include "data/win1252.h"
+
 #include <QFile>
 #include <QLocale>
+#include <QSaveFile>
+
+#include <stdexcept>
 
 namespace sigap::demo {
 
@@ -274,12 +279,13 @@ void Generator::registerExpenseAccount(const QString &natureza)
     const QString c = natureza.mid(0, 1), g = natureza.mid(2, 1), mm = natureza.mid(4, 2), ee = natureza.mid(7, 2);
     const QString code = expenseAccount(natureza);
     const QString f = QStringLiteral("F");
-    m_chart.add(Chart::ancestor(code, 2), nameOf(Categorias, CategoriaCount, c), f);
-    m_chart.add(Chart::ancestor(code, 3), nameOf(GruposDespesa, GrupoDespesaCount, c + g), f);
-    m_chart.add(Chart::ancestor(code, 4), nameOf(Modalidades, ModalidadeCount, mm), f);
-    m_chart.add(Chart::ancestor(code, 5), nameOf(Modalidades, ModalidadeCount, mm), f);
-    m_chart.add(Chart::ancestor(code, 6), naturezaName(natureza.left(10) + QStringLiteral("00")), f);
-    m_chart.add(code, naturezaName(natureza), f, QStringLiteral("D"));
+    const QString d = QStringLiteral("D"); // kept only by the accounts that turn out analytic
+    m_chart.add(Chart::ancestor(code, 2), nameOf(Categorias, CategoriaCount, c), f, d);
+    m_chart.add(Chart::ancestor(code, 3), nameOf(GruposDespesa, GrupoDespesaCount, c + g), f, d);
+    m_chart.add(Chart::ancestor(code, 4), nameOf(Modalidades, ModalidadeCount, mm), f, d);
+    m_chart.add(Chart::ancestor(code, 5), nameOf(Modalidades, ModalidadeCount, mm), f, d);
+    m_chart.add(Chart::ancestor(code, 6), naturezaName(natureza.left(10) + QStringLiteral("00")), f, d);
+    m_chart.add(code, naturezaName(natureza), f, d);
 }
 
 void Generator::registerRevenueAccounts()
@@ -648,6 +654,22 @@ void Generator::writeChart()
         m_loader.insert(tConpla, {r.balco, v(r.n[0]), v(r.n[1]), v(r.n[2]), v(r.n[3]), v(r.n[4]), v(r.n[5]), v(r.n[6]),
                                   v(r.n[7]), v(r.n[8]), v(r.n[9]), v(r.grupo), r.tipo, v(r.dc), r.titco, v(r.especific)});
     }
+}
+
+QString demoDatabaseFile(const QString &root)
+{
+    return root + QStringLiteral("/base/ARQ%1/ZELT%1.FDB").arg(DemoYear);
+}
+
+void writeDemoIni(const QString &root)
+{
+    // an ANSI file, as the product writes it; the folder with forward slashes and a final one
+    const QString text = QStringLiteral("[ZELT]\r\nAno=%1\r\nCaminho_Base_Dados=%2/base/\r\n").arg(DemoYear).arg(root);
+    const QByteArray bytes = encode1252(text);
+    QSaveFile file(root + QStringLiteral("/Zelt.ini"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw std::runtime_error(
+            QStringLiteral("Não foi possível gravar %1: %2").arg(file.fileName(), file.errorString()).toStdString());
 }
 
 DemoSummary generateDemo(fb::Attachment &attachment, const DemoOptions &options, const DemoProgress &progress)

@@ -34,6 +34,11 @@ using DemoProgress = std::function<void(const QString &stage)>;
 DemoSummary generateDemo(fb::Attachment &attachment, const DemoOptions &options,
                          const DemoProgress &progress = {});
 
+// The demo installation under a folder: root/Zelt.ini (local mode, exercise 2026, databases
+// in root/base/) and the database root/base/ARQ2026/ZELT2026.FDB.
+QString demoDatabaseFile(const QString &root);
+void writeDemoIni(const QString &root); // throws std::runtime_error when it cannot be written
+
 // Creates the database file at a local path, applies the schema and fills it.
 DemoSummary createDemoDatabase(const QString &nativeFile, const DemoOptions &options,
                                const DemoProgress &progress = {});

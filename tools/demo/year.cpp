@@ -1154,6 +1154,12 @@ void Generator::cancelRestos(Open &open, qint64 pkemp, const Event &event)
                                         0, produ, open.natureza, open.vingrupo, open.vincodigo, pkemp, 0, open.codloAnt,
                                         open.cfproAnt, open.catecAnt);
     open.net -= event.amount;
+    if (open.liquidated > 0) {
+        // a liquidated remaining payable that is cancelled loses its liquidation as well
+        m_loader.insert(tDesliq, {++m_pkliq, pkemp, 0, event.date, money(-open.liquidated),
+                                  QStringLiteral("CANCELAMENTO DE RESTOS A PAGAR PROCESSADOS")});
+        open.liquidated = 0;
+    }
     Links links;
     links.pkemp = row;
     links.extra = true;

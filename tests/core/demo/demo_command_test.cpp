@@ -1,0 +1,129 @@
+// "sigap-ro-cli demo": the installation it writes, and what it refuses.
+#include "demofixture.h"
+
+#include "config/zeltini.h"
+#include "data/database.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace sigap;
+
+namespace {
+
+struct Result
+{
+    int exitCode = -1;
+    QString out, err;
+};
+
+Result cli(const QStringList &args)
+{
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/sigap-ro-cli");
+    EXPECT_TRUE(QFile::exists(program)) << "build sigap-ro-cli first: " << program.toStdString();
+    QProcess p;
+    p.start(program, QStringList{QStringLiteral("demo")} + args);
+    EXPECT_TRUE(p.waitForFinished(120000));
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+QByteArray fileHash(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(&f);
+    return h.result();
+}
+
+TEST(DemoCommand, CreatesAnInstallationTheProgramOpens)
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("municipio"));
+    const Result r = cli({root});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Demonstração criada: PREFEITURA MUNICIPAL DE "))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("CONDIA_TCE"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Tempo: "))) << r.out.toStdString();
+
+    const ZeltValues ini = ZeltIni(root + QStringLiteral("/Zelt.ini")).read();
+    EXPECT_EQ(ini.ano, QStringLiteral("2026"));
+    EXPECT_EQ(ini.caminhoBaseDados, root + QStringLiteral("/base/"));
+    EXPECT_TRUE(ini.servidor.isEmpty());
+
+    Database db{ZeltIni(root + QStringLiteral("/Zelt.ini"))};
+    db.create();
+    EXPECT_EQ(db.anoExercicio(), QStringLiteral("2026"));
+    EXPECT_EQ(QFileInfo(db.driverLocation()).canonicalFilePath(),
+              QFileInfo(root + QStringLiteral("/base/ARQ2026/ZELT2026.FDB")).canonicalFilePath());
+    const auto clients = db.rows(QStringLiteral("SELECT CLNT1, EMPRESA FROM CADCLI"));
+    ASSERT_EQ(clients.size(), 1);
+    EXPECT_TRUE(r.out.contains(clients.first().value(QStringLiteral("CLNT1")).toString()));
+    db.disconnect();
+
+    const Result summary = cli({root, QStringLiteral("--resumo")});
+    EXPECT_EQ(summary.exitCode, 0) << summary.err.toStdString();
+    EXPECT_TRUE(summary.out.contains(QStringLiteral("CONDIA_TCE"))) << summary.out.toStdString();
+}
+
+TEST(DemoCommand, ReplacesAnExistingDatabaseOnlyWhenAsked)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    ASSERT_EQ(cli({root, QStringLiteral("--escala"), QStringLiteral("1")}).exitCode, 0);
+    const QString file = demo::demoDatabaseFile(root);
+    const QByteArray before = fileHash(file);
+    ASSERT_FALSE(before.isEmpty());
+
+    const Result refused = cli({root});
+    EXPECT_EQ(refused.exitCode, 3);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("--substituir"))) << refused.err.toStdString();
+    EXPECT_EQ(fileHash(file), before);
+
+    const Result replaced = cli({root, QStringLiteral("--substituir"), QStringLiteral("--semente=7")});
+    EXPECT_EQ(replaced.exitCode, 0) << replaced.err.toStdString();
+    EXPECT_NE(fileHash(file), before);
+    EXPECT_FALSE(QFile::exists(file + QStringLiteral(".novo")));
+}
+
+TEST(DemoCommand, RefusesBadArguments)
+{
+    QTemporaryDir dir;
+    QFile plain(dir.filePath(QStringLiteral("arquivo")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const struct
+    {
+        QStringList args;
+        const char *message;
+    } cases[] = {
+        {{}, "Informe a pasta"},
+        {{dir.filePath(QStringLiteral("a")), QStringLiteral("--escala"), QStringLiteral("0")}, "Escala inválida"},
+        {{dir.filePath(QStringLiteral("a")), QStringLiteral("--escala"), QStringLiteral("dez")}, "Escala inválida"},
+        {{dir.filePath(QStringLiteral("a")), QStringLiteral("--semente"), QStringLiteral("-1")}, "Semente inválida"},
+        {{dir.filePath(QStringLiteral("a")), QStringLiteral("--semente")}, "precisa de um valor"},
+        {{dir.filePath(QStringLiteral("a")), QStringLiteral("--xyz")}, "Opção desconhecida"},
+        {{dir.filePath(QStringLiteral("a")), dir.filePath(QStringLiteral("b"))}, "Argumento inesperado"},
+        {{dir.filePath(QStringLiteral("arquivo/dentro"))}, "Não foi possível criar a pasta"},
+        {{dir.filePath(QStringLiteral("vazia")), QStringLiteral("--resumo")}, "Não há banco de dados"},
+    };
+    for (const auto &c : cases) {
+        const Result r = cli(c.args);
+        EXPECT_EQ(r.exitCode, 3) << c.args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("a"))));
+
+    const Result help = cli({QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.startsWith(QStringLiteral("Uso: sigap-ro-cli demo PASTA"))) << help.out.toStdString();
+}
+
+} // namespace
