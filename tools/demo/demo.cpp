@@ -683,7 +683,27 @@ DemoSummary createDemoDatabase(const QString &nativeFile, const DemoOptions &opt
     // A demo database is rebuilt at will: the engine may leave flushing to the system.
     fb::Attachment attachment = fb::Attachment::create(nativeFile, false);
     applySchema(attachment);
-    return generateDemo(attachment, options, progress);
+
+    // The secondary indexes are built once at the end instead of row by row.
+    QStringList indexes;
+    {
+        fb::Transaction tr = attachment.begin();
+        fb::Statement st(attachment, tr,
+                         QStringLiteral("SELECT TRIM(I.RDB$INDEX_NAME) FROM RDB$INDICES I WHERE COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 "
+                                        "AND NOT EXISTS (SELECT 1 FROM RDB$RELATION_CONSTRAINTS C "
+                                        "WHERE C.RDB$INDEX_NAME = I.RDB$INDEX_NAME) ORDER BY 1"));
+        fb::Cursor c = st.open();
+        while (c.next())
+            indexes << c.text(0);
+    }
+    for (const QString &index : indexes)
+        attachment.execute(QStringLiteral("ALTER INDEX %1 INACTIVE").arg(index));
+    DemoSummary summary = generateDemo(attachment, options, progress);
+    if (progress)
+        progress(QStringLiteral("Índices"));
+    for (const QString &index : indexes)
+        attachment.execute(QStringLiteral("ALTER INDEX %1 ACTIVE").arg(index));
+    return summary;
 }
 
 } // namespace sigap::demo
