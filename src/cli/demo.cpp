@@ -2,8 +2,10 @@
 #include "cli/clisupport.h"
 #include "cli/command.h"
 
+#include "config/zeltini.h"
 #include "data/fb.h"
 #include "demo/demo.h"
+#include "registers/vereadores.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -202,10 +204,11 @@ int runDemo(const QStringList &args)
     QElapsedTimer clock;
     clock.start();
     demo::DemoSummary summary;
+    int councillors = 0;
+    demo::DemoOptions options;
+    options.escala = a.escala;
+    options.semente = a.semente;
     try {
-        demo::DemoOptions options;
-        options.escala = a.escala;
-        options.semente = a.semente;
         summary = demo::createDemoDatabase(building, options, [](const QString &stage) {
             err() << "  " << stage << "…\n";
             err().flush();
@@ -215,6 +218,9 @@ int runDemo(const QStringList &args)
         if (!QFile::rename(building, file))
             throw std::runtime_error(QStringLiteral("Não foi possível gravar %1.").arg(file).toStdString());
         demo::writeDemoIni(root);
+        fb::Attachment attachment = fb::Attachment::open(file);
+        councillors = demo::writeDemoCouncillors(attachment, VereadorRegister::filePath(ZeltIni(root + QStringLiteral("/Zelt.ini"))),
+                                                 options);
     } catch (const std::exception &e) {
         QFile::remove(building);
         err() << "Não foi possível criar a demonstração: " << errorMessage(e) << "\n";
@@ -228,6 +234,7 @@ int runDemo(const QStringList &args)
     out() << "Banco de dados: " << file << "\n";
     out() << "Configuração: " << root << "/Zelt.ini\n\n";
     printCounts(summary.registros);
+    out() << "Cadastro de subsídios a vereadores (VEREADOR_RO.XML): " << councillors << " registros\n";
     out() << "Tempo: " << br.toString(clock.elapsed() / 1000.0, 'f', 1) << " s\n";
     out().flush();
     return ExitOk;

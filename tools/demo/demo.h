@@ -39,6 +39,11 @@ DemoSummary generateDemo(fb::Attachment &attachment, const DemoOptions &options,
 QString demoDatabaseFile(const QString &root);
 void writeDemoIni(const QString &root); // throws std::runtime_error when it cannot be written
 
+// Writes the councillors' subsidies register (VEREADOR_RO.XML) of a filled demo database:
+// nine councillors of the legislative sharing each month's subsidy commitments. Returns the
+// number of rows; throws on a database or file error.
+int writeDemoCouncillors(fb::Attachment &attachment, const QString &nativeFile, const DemoOptions &options);
+
 // Creates the database file at a local path, applies the schema and fills it.
 DemoSummary createDemoDatabase(const QString &nativeFile, const DemoOptions &options,
                                const DemoProgress &progress = {});

@@ -3,6 +3,7 @@
 
 #include "config/zeltini.h"
 #include "data/database.h"
+#include "registers/vereadores.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -66,6 +67,28 @@ TEST(DemoCommand, CreatesAnInstallationTheProgramOpens)
     const auto clients = db.rows(QStringLiteral("SELECT CLNT1, EMPRESA FROM CADCLI"));
     ASSERT_EQ(clients.size(), 1);
     EXPECT_TRUE(r.out.contains(clients.first().value(QStringLiteral("CLNT1")).toString()));
+
+    // the councillors' register in the data folder: nine councillors a month, sharing what the
+    // legislative committed for their subsidies
+    VereadorRegister reg;
+    reg.load(VereadorRegister::filePath(ZeltIni(root + QStringLiteral("/Zelt.ini"))));
+    ASSERT_EQ(reg.rows().size(), 12 * 9);
+    const auto codigo = db.rows(QStringLiteral("SELECT CODAUDESP FROM TABEMPRESA WHERE TIPO = '2'"));
+    ASSERT_EQ(codigo.size(), 1);
+    for (int month = 1; month <= 12; ++month) {
+        const QDate last = QDate(2026, month, 1).addMonths(1).addDays(-1);
+        const auto rows = reg.filtered(last, codigo.first().value(QStringLiteral("CODAUDESP")).toString());
+        ASSERT_EQ(rows.size(), 9) << month;
+        qint64 total = 0;
+        for (const VereadorRow &row : rows) {
+            EXPECT_EQ(row.subTotal, row.subMensal);
+            total += qRound64(row.subMensal.toDouble() * 100);
+        }
+        const auto committed = db.rows(QStringLiteral("SELECT CAST(SUM(D.VADEM) * 100 AS BIGINT) C FROM DESPES D JOIN DESDIS S "
+                                                      "ON S.FICHA = D.FICHA WHERE S.PROJATIV = '2014' AND D.DESDOBRO = '01' "
+                                                      "AND EXTRACT(MONTH FROM D.DATAE) = %1").arg(month));
+        EXPECT_EQ(total, committed.first().value(QStringLiteral("C")).toLongLong()) << month;
+    }
     db.disconnect();
 
     const Result summary = cli({root, QStringLiteral("--resumo")});
