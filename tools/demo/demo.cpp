@@ -10,7 +10,6 @@
 #include "data/win1252.h"
 
 #include <QFile>
-#include <QLocale>
 #include <QSaveFile>
 
 #include <stdexcept>
@@ -55,7 +54,13 @@ QString money(Cents cents)
 
 QString moneyText(Cents cents)
 {
-    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(double(cents) / 100.0, 'f', 2);
+    const bool negative = cents < 0;
+    const quint64 v = negative ? quint64(-cents) : quint64(cents);
+    QString whole = QString::number(v / 100);
+    for (int i = int(whole.size()) - 3; i > 0; i -= 3)
+        whole.insert(i, QLatin1Char('.'));
+    return (negative ? QStringLiteral("-") : QString()) + whole + QLatin1Char(',')
+        + QString::number(v % 100).rightJustified(2, QLatin1Char('0'));
 }
 
 QString monthName(int month)

@@ -254,6 +254,7 @@ private:
     int m_codif = 0;
     int m_nempg[4] = {};
     bool m_shortHistoryDone = false;
+    int m_surplusDecrees = 0;
     size_t m_defectiveUsed = 0;
 
     // table handles

@@ -253,7 +253,10 @@ void Generator::planReceipts()
 void Generator::planDecrees()
 {
     Random random = m_random.fork(Decrees);
-    const int executivo = 6 * m_escala, legislativo = qMax(1, m_escala / 2);
+    const int executivo = 9 * m_escala, legislativo = qMax(1, m_escala / 2);
+    // the first ones: a special credit, an extraordinary credit, a decree without its law, then
+    // one of each origin, so that even the smallest demo has them all
+    const int first[] = {100, 101, 102, 0, 2, 2, 3, 4, 5};
     for (int i = 0; i < executivo; ++i) {
         DecreePlan p;
         p.entity = Executivo;
@@ -261,8 +264,8 @@ void Generator::planDecrees()
         // 0 annulment of another appropriation, 1 excess revenue, 2 surplus, 3 credit operation,
         // 4 linked resources moved under the budget law, 5 moved without stated origin
         p.kind = random.weighted(std::vector<int>{35, 20, 15, 5, 15, 10});
-        if (i < 3) // the first three: a special credit, an extraordinary credit, a decree without its law
-            p.kind = 100 + i;
+        if (i < int(sizeof first / sizeof first[0]))
+            p.kind = first[i];
         m_decreePlans.push_back(p);
     }
     for (int i = 0; i < legislativo; ++i) {
@@ -453,26 +456,28 @@ void Generator::decree(const DecreePlan &plan, int number)
     }
     if (kind == 3 && !works.empty())
         target = random.pick(works);
-    const Cents amount = qMax<Cents>(100000, m_lines[size_t(target)].dotacao * random.between(20, 80) / 1000 / 10000 * 10000);
+    Cents amount = qMax<Cents>(100000, m_lines[size_t(target)].dotacao * random.between(20, 80) / 1000 / 10000 * 10000);
 
-    // where the money comes from, when another appropriation gives it
+    // where the money comes from, when another appropriation gives it (never more than it may lose)
     int source = -1;
     if (kind == 0 || kind == 4 || kind == 5) {
         if (kind == 0 && reserve >= 0 && m_lines[size_t(reserve)].reducible >= amount)
             source = reserve;
         for (int tries = 0; source < 0 && tries < 20; ++tries) {
             const int c = random.pick(candidates);
-            if (c != target && m_lines[size_t(c)].reducible >= amount)
+            if (c != target && m_lines[size_t(c)].reducible >= 100000)
                 source = c;
         }
         if (source < 0)
             kind = 1;
+        else
+            amount = qMin(amount, m_lines[size_t(source)].reducible / 10000 * 10000);
     }
     int ie = 0;
     switch (kind) {
     case 0: ie = 1; break;
     case 1: ie = 2; break;
-    case 2: ie = random.chance(500) ? 3 : 5; break;
+    case 2: ie = m_surplusDecrees++ % 2 ? 5 : 3; break; // both codes of the surplus, in turn
     case 3: ie = 4; break;
     case 4: ie = random.chance(500) ? 6 : 7; break;
     default: ie = 0; break;

@@ -202,6 +202,52 @@ TEST(DemoDatabase, SeedDecidesTheDatabase)
     EXPECT_NE(databaseDigest(other.attachment), first);
 }
 
+// Even the smallest demo holds every case the court's files tell apart.
+TEST(DemoDatabase, HoldsEveryCaseTheFilesDistinguish)
+{
+    fb::Attachment &db = sharedDemo().attachment;
+    const struct
+    {
+        const char *what, *sql;
+        qint64 atLeast;
+    } cases[] = {
+        {"origins of appropriation changes 0 to 6",
+         "SELECT COUNT(DISTINCT IE) FROM DESALD WHERE IE BETWEEN 0 AND 6", 7},
+        {"changes on lines of each credit kind",
+         "SELECT COUNT(DISTINCT B.ESPECIAL) FROM DESALD A JOIN DESDIS B ON B.FICHA = A.FICHA", 3},
+        {"reductions", "SELECT COUNT(*) FROM DESALD WHERE VALOR < 0", 1},
+        {"a decree without its law", "SELECT COUNT(*) FROM CADDECRETO WHERE LEI IS NULL AND DTLEI IS NULL", 1},
+        {"commitment types counted by the expense check",
+         "SELECT COUNT(DISTINCT TPEM) FROM DESPES D JOIN DESDIS L ON L.FICHA = D.FICHA WHERE L.EXTRA = 'N' "
+         "AND D.VADEM > 0 AND TPEM IN ('OR','GL','ES','AD')", 4},
+        {"annulments of commitments",
+         "SELECT COUNT(*) FROM DESPES D JOIN DESDIS L ON L.FICHA = D.FICHA WHERE L.EXTRA = 'N' AND D.VADEM < 0 "
+         "AND D.PKEMPA IS NOT NULL", 1},
+        {"single liquidations and parcels", "SELECT COUNT(DISTINCT SIGN(NUMSUB)) FROM VIEWLIQ", 2},
+        {"annulled liquidations", "SELECT COUNT(*) FROM VIEWLIQ WHERE VADEM < 0", 1},
+        {"reversed payments", "SELECT COUNT(*) FROM VIEWVAPAG WHERE VAPAG < 0", 1},
+        {"remaining payables liquidated in the previous year and in this one",
+         "SELECT COUNT(DISTINCT EXTRACT(YEAR FROM A.DATAE)) FROM VIEWLIQ A JOIN DESDIS C ON C.FICHA = A.FICHA "
+         "WHERE C.EXTRA = 'S' AND SUBSTRING(C.BALCO FROM 1 FOR 4) = '3211'", 2},
+        {"payments of remaining payables",
+         "SELECT COUNT(*) FROM VIEWVAPAG A JOIN DESDIS C ON C.FICHA = A.FICHA WHERE C.EXTRA = 'S' "
+         "AND SUBSTRING(C.BALCO FROM 1 FOR 4) = '3211' AND EXTRACT(YEAR FROM A.DTPAG) = 2026", 1},
+        {"refunds of revenue", "SELECT COUNT(*) FROM RECEIT WHERE VAREC < 0", 1},
+        {"extra-budgetary receipts", "SELECT COUNT(*) FROM RECEIT A JOIN RECDIS B ON B.FICHA = A.FICHA WHERE B.EXTRA = 'S'", 1},
+        {"histories longer than the files keep", "SELECT COUNT(*) FROM DESPES WHERE CHAR_LENGTH(PRODU) > 255", 1},
+        {"a history too short", "SELECT COUNT(*) FROM DESPES WHERE CHAR_LENGTH(PRODU) < 10", 1},
+        {"commitments on budget lines with and without sub-element",
+         "SELECT COUNT(DISTINCT CASE WHEN L.DESDOBRO = '00' THEN 0 ELSE 1 END) FROM DESPES D "
+         "JOIN DESDIS L ON L.FICHA = D.FICHA WHERE L.EXTRA = 'N'", 2},
+        {"entities", "SELECT COUNT(DISTINCT TIPO) FROM TABEMPRESA", 3},
+        {"bank accounts of each kind",
+         "SELECT COUNT(DISTINCT CASE WHEN SUBSTRING(BALCO FROM 1 FOR 4) = '3111' THEN '1' WHEN TIPO = 'CM' THEN '2' "
+         "ELSE '9' END) FROM DESCON", 3},
+    };
+    for (const auto &c : cases)
+        EXPECT_GE(count(db, QString::fromLatin1(c.sql)), c.atLeast) << c.what;
+}
+
 // Creditors carry valid CPF and CNPJ numbers, except the few defects the court's creditor
 // file must report.
 TEST(DemoDatabase, CreditorsAreValidButForTheirDefects)
