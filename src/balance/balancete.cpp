@@ -7,6 +7,7 @@
 #include "sigap/valuehelpers.h"
 
 #include <QHash>
+#include <QVariant>
 #include <QVector>
 
 #include <optional>
@@ -65,7 +66,7 @@ Scope scopeFor(int mes, int tipo, const QString &entidade, bool todasMesmoCod, i
             s.where = QStringLiteral(
                 "EXISTS (SELECT TABEMPRESA.EMPRESA FROM TABEMPRESA WHERE TABEMPRESA.EMPRESA = "
                 "B.UG AND TABEMPRESA.CODAUDESP = :CODAUDESP) AND ");
-            s.params.insert(QStringLiteral("CODAUDESP"), QString::number(codAudesp));
+            s.params.insert(QStringLiteral("CODAUDESP"), codAudesp);
         } else {
             bool ok = false;
             const int ug = entidade.trimmed().toInt(&ok);
@@ -127,6 +128,7 @@ Money readMoney(const fb::Cursor &c, const QString &column)
 struct WorkRow
 {
     BalanceRow row;
+    bool ugNull = false;   // a posting without entity: the row cannot be stored
     bool stored = false;   // the row exists in CONPLA_TCE_MES
     bool dirty = false;    // changed in the current pass
     int levelInPass = 0;   // NIVEL of the result row that set it in the current pass
@@ -138,14 +140,15 @@ public:
     // The row for (BALCO, UG), created when new. Returns nullptr when a level-1 total has
     // already set the row in this pass: an account that is a level-1 account and is also
     // posted to directly keeps the level-1 total, which includes its own postings.
-    WorkRow *rowFor(const QString &balco, int ug, int nivel, int mes)
+    WorkRow *rowFor(const QString &balco, const QVariant &ug, int nivel, int mes)
     {
-        const QString key = balco + QLatin1Char('\x1f') + QString::number(ug);
+        const QString key = balco + QLatin1Char('\x1f') + (ug.isNull() ? QStringLiteral("-") : ug.toString());
         auto it = m_index.constFind(key);
         if (it == m_index.constEnd()) {
             WorkRow w;
             w.row.MES = mes;
-            w.row.UG = ug;
+            w.row.UG = ug.toInt();
+            w.ugNull = ug.isNull();
             w.row.BALCO = balco;
             m_rows.append(w);
             it = m_index.insert(key, int(m_rows.size()) - 1);
@@ -173,11 +176,22 @@ private:
     QHash<QString, int> m_index;
 };
 
-fb::Params rowParams(const BalanceRow &r)
+// U: the posting's entity for the kinds kept per entity (null when the posting has none), 0
+// for the consolidated kind.
+QVariant entityOf(const fb::Cursor &c, bool porEntidade)
 {
+    if (!porEntidade)
+        return 0;
+    const int col = c.indexOf(QStringLiteral("UG"));
+    return c.isNull(col) ? QVariant() : QVariant(c.integer(col));
+}
+
+fb::Params rowParams(const WorkRow &w)
+{
+    const BalanceRow &r = w.row;
     fb::Params p;
     p.insert(QStringLiteral("MES"), r.MES);
-    p.insert(QStringLiteral("UG"), r.UG);
+    p.insert(QStringLiteral("UG"), w.ugNull ? QVariant() : QVariant(r.UG));
     p.insert(QStringLiteral("BALCO"), r.BALCO);
     p.insert(QStringLiteral("SALDO_INICIAL"), r.SALDO_INICIAL.toDouble());
     p.insert(QStringLiteral("DEBIT"), r.DEBIT.toDouble());
@@ -287,7 +301,7 @@ bool TrialBalance::CALCULA_BALANCETE(int mes, int tipo, const QString &entidade)
                                 "UPDATE CONPLA_TCE_MES SET SALDO_INICIAL=:SALDO_INICIAL,DEBIT=:DEBIT,"
                                 "CREDI=:CREDI,SALDO_FINAL=:SALDO_FINAL "
                                 "WHERE MES=:MES AND UG=:UG AND BALCO=:BALCO"));
-                        update->bindAll(rowParams(w.row));
+                        update->bindAll(rowParams(w));
                         update->execute();
                     } else {
                         if (!insert)
@@ -295,7 +309,7 @@ bool TrialBalance::CALCULA_BALANCETE(int mes, int tipo, const QString &entidade)
                                 "INSERT INTO CONPLA_TCE_MES (MES,UG,BALCO,SALDO_INICIAL,DEBIT,CREDI,"
                                 "SALDO_FINAL) VALUES (:MES,:UG,:BALCO,:SALDO_INICIAL,:DEBIT,:CREDI,"
                                 ":SALDO_FINAL)"));
-                        insert->bindAll(rowParams(w.row));
+                        insert->bindAll(rowParams(w));
                         insert->execute();
                         w.stored = true;
                     }
@@ -316,7 +330,7 @@ bool TrialBalance::CALCULA_BALANCETE(int mes, int tipo, const QString &entidade)
         const QString balco = c.text(QStringLiteral("BALCO"));
         if (balco.isEmpty())
             return;
-        const int ug = porEntidade ? int(c.int64(QStringLiteral("UG"))) : 0;
+        const QVariant ug = entityOf(c, porEntidade);
         WorkRow *w = work.rowFor(balco, ug, int(c.int64(QStringLiteral("NIVEL"))), mes);
         if (!w)
             return;
@@ -341,7 +355,7 @@ bool TrialBalance::CALCULA_BALANCETE(int mes, int tipo, const QString &entidade)
         const QString balco = c.text(QStringLiteral("BALCO"));
         if (balco.isEmpty())
             return; // postings of accounts missing from the chart have no level-1 account
-        const int ug = porEntidade ? int(c.int64(QStringLiteral("UG"))) : 0;
+        const QVariant ug = entityOf(c, porEntidade);
         WorkRow *w = work.rowFor(balco, ug, int(c.int64(QStringLiteral("NIVEL"))), mes);
         if (!w)
             return;
