@@ -5,7 +5,12 @@ namespace sigap::generators {
 
 const QVector<Factory> &negocios()
 {
+    // Fixed order: EMPENHOS, Liquidacao, Pagamento, BalRec, Receita, Despesa, Decreto,
+    // Balancete, Extra, Vereador.
     static const QVector<Factory> list = {
+        &BalRec,
+        &Balancete,
+        &Extra,
     };
     return list;
 }

@@ -394,12 +394,14 @@ TEST_F(TrialBalanceTest, LevelOneAccountPostedToDirectlyKeepsTheLevelTotal)
     post(1, QDate(2009, 1, 6), CAIXA, "7", "0");
     post(1, QDate(2008, 12, 30), A1, "1", "0");
     post(1, QDate(2008, 12, 30), BANCO, "2", "0");
+    post(1, QDate(2009, 1, 7), A1, "0", "5");
+    post(1, QDate(2009, 1, 8), CAIXA, "0", "-3"); // a reversal: the level total credits less
     for (int kind : {0, 2}) {
         EXPECT_TRUE(balance().CALCULA_BALANCETE(1, kind, QStringLiteral("1")));
         const int ug = kind == 0 ? 1 : 0;
         const auto rows = stored(1, kind, QStringLiteral("1"));
-        expectRow(rows, {ug, A1, M("3"), M("12"), M("0"), M("15")}, QStringLiteral("kind %1").arg(kind));
-        expectRow(rows, {ug, CAIXA, M("0"), M("7"), M("0"), M("7")}, QStringLiteral("kind %1").arg(kind));
+        expectRow(rows, {ug, A1, M("3"), M("12"), M("2"), M("13")}, QStringLiteral("kind %1").arg(kind));
+        expectRow(rows, {ug, CAIXA, M("0"), M("7"), M("-3"), M("10")}, QStringLiteral("kind %1").arg(kind));
     }
 }
 
