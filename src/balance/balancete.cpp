@@ -5,6 +5,7 @@
 #include "data/fb.h"
 #include "sigap/messages.h"
 #include "sigap/valuehelpers.h"
+#include "sigap/xmlwriter.h"
 
 #include <QHash>
 #include <QVariant>
@@ -20,8 +21,6 @@ BalanceError::BalanceError(const QString &message)
 }
 
 namespace {
-
-const QString kTituloAplicacao = QStringLiteral("TCE - RO (SIGAP)");
 
 const QString kPlanoDesatualizadoTitulo =
     QStringLiteral("Calculo cancelado! Plano de contas desatualizado!");
@@ -315,7 +314,7 @@ bool TrialBalance::CALCULA_BALANCETE(int mes, int tipo, const QString &entidade)
                     }
                 } catch (const fb::Error &e) {
                     // The row is skipped; the others are written.
-                    m_messages.warning(kTituloAplicacao, reconcileText(e.message()));
+                    m_messages.warning(tituloAplicacao(), reconcileText(e.message()));
                 }
             }
         }
