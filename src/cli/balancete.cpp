@@ -1,4 +1,5 @@
 // "balancete": computes a trial balance period into CONPLA_TCE_MES and prints the rows stored.
+#include "cli/clisupport.h"
 #include "cli/command.h"
 
 #include "balance/balancete.h"
@@ -13,30 +14,6 @@
 
 namespace sigap::cli {
 namespace {
-
-enum Exit { Ok = 0, Cancelado = 2, Falha = 3 };
-
-// Messages of the computation go to stderr, one per line.
-class StderrMessages : public Messages
-{
-public:
-    explicit StderrMessages(QTextStream &err) : m_err(err) {}
-    void show(MessageIcon, const QString &title, const QString &text) override
-    {
-        m_err << title << ": " << QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')) << "\n";
-        m_err.flush();
-        ++count;
-    }
-    bool question(const QString &title, const QString &text, bool) override
-    {
-        show(MessageIcon::Question, title, text);
-        return false;
-    }
-    int count = 0;
-
-private:
-    QTextStream &m_err;
-};
 
 void help(QTextStream &out)
 {
@@ -58,47 +35,29 @@ void help(QTextStream &out)
            "Saída: 0 calculado; 2 cálculo cancelado com mensagem; 3 falha.\n";
 }
 
-int run(const QStringList &args)
+int run(const QStringList &rawArgs)
 {
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
-        help(out);
-        return Ok;
-    }
-
-    auto usageError = [&](const QString &message) {
-        err << "Erro: " << message << "\n"
-            << "Use \"sigap-ro-cli balancete --help\" para ver as opções.\n";
-        return int(Falha);
+    auto usageError = [](const QString &message) {
+        err() << "Erro: " << message << "\n"
+              << "Use \"sigap-ro-cli balancete --help\" para ver as opções.\n";
+        err().flush();
+        return int(ExitFailure);
     };
 
-    QString periodo, tipo, entidade, ini;
-    bool mesmoCodigo = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        auto value = [&](QString &target) {
-            if (i + 1 >= args.size())
-                return false;
-            target = args[++i];
-            return true;
-        };
-        bool ok = true;
-        if (a == QLatin1String("--periodo"))
-            ok = value(periodo);
-        else if (a == QLatin1String("--tipo"))
-            ok = value(tipo);
-        else if (a == QLatin1String("--entidade"))
-            ok = value(entidade);
-        else if (a == QLatin1String("--ini"))
-            ok = value(ini);
-        else if (a == QLatin1String("--mesmo-codigo"))
-            mesmoCodigo = true;
-        else
-            return usageError(QStringLiteral("opção desconhecida: %1").arg(a));
-        if (!ok)
-            return usageError(QStringLiteral("falta o valor de %1").arg(a));
+    QStringList args = rawArgs;
+    const bool mesmoCodigo = args.removeAll(QStringLiteral("--mesmo-codigo")) > 0;
+    const ParsedOptions options = parseOptions(
+        args, {QStringLiteral("periodo"), QStringLiteral("tipo"), QStringLiteral("entidade"), QStringLiteral("ini")});
+    if (options.help) {
+        help(out());
+        out().flush();
+        return ExitOk;
     }
+    if (!options.error.isEmpty())
+        return usageError(options.error);
+    const QString periodo = options.value(QStringLiteral("periodo"));
+    const QString tipo = options.value(QStringLiteral("tipo"));
+    QString entidade = options.value(QStringLiteral("entidade"));
 
     bool ok = false;
     const int mes = periodo.toInt(&ok);
@@ -117,9 +76,9 @@ int run(const QStringList &args)
     if (mesmoCodigo && kind != TrialBalance::Isolado)
         return usageError(QStringLiteral("--mesmo-codigo vale só para o balancete isolado"));
 
-    StderrMessages messages(err);
+    StderrMessages messages;
     try {
-        Database db(ini.isEmpty() ? ZeltIni() : ZeltIni(ini));
+        Database db{ZeltIni(iniPathOption(options))};
         db.create();
         TrialBalance balance(db, messages);
         if (mesmoCodigo) {
@@ -128,44 +87,43 @@ int run(const QStringList &args)
             bool codOk = false;
             const int cod = rows.isEmpty() ? 0 : rows.first().value(QStringLiteral("CODAUDESP")).toString().trimmed().toInt(&codOk);
             if (!codOk) {
-                err << "Erro: a entidade " << entidade << " não tem código Audesp.\n";
-                return Falha;
+                err() << "Erro: a entidade " << entidade << " não tem código Audesp.\n";
+                return ExitFailure;
             }
             balance.TODAS_MESMO_COD = true;
             balance.COD_AUDESP_ENTIDADE = cod;
         }
         if (!balance.CALCULA_BALANCETE(mes, kind, entidade))
-            return Cancelado;
+            return ExitNotStarted; // cancelled with a message
 
         const QList<BalanceRow> rows = balance.storedRows(mes, kind, entidade);
-        out << TrialBalance::kindLabels().at(kind) << " - " << TrialBalance::periodLabels().at(mes) << "\n";
-        out << QStringLiteral("MES").rightJustified(3) << ' ' << QStringLiteral("UG").rightJustified(4) << ' '
+        QTextStream &o = out();
+        o << TrialBalance::kindLabels().at(kind) << " - " << TrialBalance::periodLabels().at(mes) << "\n";
+        o << QStringLiteral("MES").rightJustified(3) << ' ' << QStringLiteral("UG").rightJustified(4) << ' '
             << QStringLiteral("BALCO").leftJustified(18) << ' '
             << QStringLiteral("SALDO_INICIAL").rightJustified(20) << ' ' << QStringLiteral("DEBIT").rightJustified(20)
             << ' ' << QStringLiteral("CREDI").rightJustified(20) << ' '
             << QStringLiteral("SALDO_FINAL").rightJustified(20) << "\n";
         for (const BalanceRow &r : rows) {
-            out << QString::number(r.MES).rightJustified(3) << ' ' << QString::number(r.UG).rightJustified(4) << ' '
+            o << QString::number(r.MES).rightJustified(3) << ' ' << QString::number(r.UG).rightJustified(4) << ' '
                 << r.BALCO.leftJustified(18) << ' ' << r.SALDO_INICIAL.toBrazilian().rightJustified(20) << ' '
                 << r.DEBIT.toBrazilian().rightJustified(20) << ' ' << r.CREDI.toBrazilian().rightJustified(20)
                 << ' ' << r.SALDO_FINAL.toBrazilian().rightJustified(20) << "\n";
         }
-        out << rows.size() << (rows.size() == 1 ? " linha gravada.\n" : " linhas gravadas.\n");
-        return Ok;
+        o << rows.size() << (rows.size() == 1 ? " linha gravada.\n" : " linhas gravadas.\n");
+        o.flush();
+        return ExitOk;
     } catch (const BalanceError &e) {
-        err << "Erro: " << e.message() << "\n";
-    } catch (const fb::Error &e) {
-        err << "Erro no banco de dados: " << e.message() << "\n";
-    } catch (const ConfigError &e) {
-        err << "Erro de configuração: " << e.message() << "\n";
+        err() << "Erro: " << e.message() << "\n";
     } catch (const std::exception &e) {
-        err << "Erro: " << QString::fromLocal8Bit(e.what()) << "\n";
+        err() << "Erro: " << errorMessage(e) << "\n";
     }
-    return Falha;
+    err().flush();
+    return ExitFailure;
 }
 
 const Registrar registrar({QStringLiteral("balancete"),
-                           QStringLiteral("Calcula o balancete de verificação de um período (CONPLA_TCE_MES)"),
+                           QStringLiteral("calcula o balancete de verificação de um período (CONPLA_TCE_MES)"),
                            &run});
 
 } // namespace
