@@ -84,7 +84,9 @@ Scope scopeFor(int mes, int tipo, const QString &entidade, bool todasMesmoCod, i
 
 // The two grouped statements. Each is the union of the level-1 sums (accounts grouped by the
 // N1 of the chart) and the sums of every account posted to; the constant NIVEL tells them
-// apart (1 level-1, 2 posted account).
+// apart (1 level-1, 2 posted account). Intermediate levels (N2, N3, ...) are not rolled up:
+// the table holds the level-1 rows and the rows of the accounts posted to, and its readers
+// add up analytic accounts only.
 QString openingSql(const Scope &s, const QString &ieFilter)
 {
     const QString &g = s.group;

@@ -90,7 +90,7 @@ GeneratorSpec BalRec()
     s.sql = sourceSql();
     // From 1 January of the exercise to the last day of the month.
     s.params = [](const RunState &st) {
-        const int ano = st.Exercicio.toInt();
+        const int ano = st.Exercicio.trimmed().toInt();
         return fb::Params{
             {QStringLiteral("INICIO"), QDate(ano, 1, 1)},
             {QStringLiteral("DIA"), QDate(ano, st.Mes.toInt(), st.UltimoDia.toInt())},
