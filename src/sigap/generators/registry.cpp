@@ -11,6 +11,7 @@ const QVector<Factory> &negocios()
         &BalRec,
         &Balancete,
         &Extra,
+        &Vereador,
     };
     return list;
 }
