@@ -21,6 +21,7 @@ const QVector<Factory> &complementares()
         &Projativ,
         &RubricaDespesa,
         &Recurso,
+        &Credor,
     };
     return list;
 }
@@ -28,6 +29,8 @@ const QVector<Factory> &complementares()
 const QVector<Factory> &relacionamento()
 {
     static const QVector<Factory> list = {
+        &Conta,
+        &ContaOperacao,
     };
     return list;
 }
