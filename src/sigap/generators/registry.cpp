@@ -27,6 +27,7 @@ const QVector<Factory> &complementares()
         &Projativ,
         &RubricaDespesa,
         &Recurso,
+        &Credor,
     };
     return list;
 }
@@ -34,6 +35,8 @@ const QVector<Factory> &complementares()
 const QVector<Factory> &relacionamento()
 {
     static const QVector<Factory> list = {
+        &Conta,
+        &ContaOperacao,
     };
     return list;
 }
