@@ -6,6 +6,7 @@ namespace sigap::generators {
 const QVector<Factory> &negocios()
 {
     static const QVector<Factory> list = {
+        &Vereador,
     };
     return list;
 }
@@ -21,6 +22,7 @@ const QVector<Factory> &complementares()
         &Projativ,
         &RubricaDespesa,
         &Recurso,
+        &Credor,
     };
     return list;
 }
@@ -28,6 +30,8 @@ const QVector<Factory> &complementares()
 const QVector<Factory> &relacionamento()
 {
     static const QVector<Factory> list = {
+        &Conta,
+        &ContaOperacao,
     };
     return list;
 }
