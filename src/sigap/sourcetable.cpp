@@ -474,10 +474,19 @@ SourceTable SourceTable::fetch(fb::Cursor &cursor)
     }
     for (QByteArray &chunk : t.chunks)
         chunk.squeeze();
+    t.rowStart.shrink_to_fit();
     return table;
 }
 
 int SourceTable::rowCount() const { return int(d->rowStart.size()); }
+
+qint64 SourceTable::memoryUsage() const
+{
+    qint64 bytes = qint64(d->rowStart.capacity() * sizeof(quint64));
+    for (const QByteArray &chunk : d->chunks)
+        bytes += chunk.capacity();
+    return bytes;
+}
 
 const QStringList &SourceTable::columns() const { return d->columns; }
 
