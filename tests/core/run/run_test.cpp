@@ -401,6 +401,36 @@ TEST_F(Run, AnErrorInAGeneratorEndsTheRunAsACancel)
     EXPECT_FALSE(r.isLocked());
 }
 
+TEST_F(Run, AFileThatCannotBeCreatedEndsTheRun)
+{
+    // The output folder disappears while the run goes on.
+    options.complementares = true;
+    GenerationRun &r = makeRun();
+    observer.onProcessEvents = [&] {
+        if (observer.currentFile == QLatin1String("FUNCAO.XML"))
+            QDir(out.path()).removeRecursively();
+    };
+    EXPECT_EQ(r.execute(options), RunOutcome::Failed);
+    ASSERT_EQ(messages.shown.size(), 2);
+    EXPECT_TRUE(messages.shown[0].text.startsWith(QStringLiteral("Ocorreu um erro ao gerar o arquivo XML para Funcao!")))
+        << messages.shown[0].text.toStdString();
+    EXPECT_EQ(messages.shown[1].text, QStringLiteral("Erro na Geração dos Arquivos!"));
+    ASSERT_EQ(r.files().size(), 3);
+    EXPECT_EQ(r.files()[2].status, FileStatus::WithErrors);
+    EXPECT_EQ(readBytes(logPath()), previousLog);
+}
+
+TEST_F(Run, ADatabaseErrorBeforeTheRunReachesTheCaller)
+{
+    inst.exec(QStringLiteral("DROP TABLE RATEIO_PAGAMENTO"));
+    GenerationRun &r = makeRun();
+    EXPECT_THROW(r.execute(options), fb::Error);
+    EXPECT_FALSE(r.isRunning());
+    EXPECT_FALSE(r.isLocked());
+    EXPECT_TRUE(observer.locks.isEmpty());
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
 TEST_F(Run, ALogThatCannotBeSavedIsAFailureAndKeepsTheLock)
 {
     QFile::remove(logPath());
