@@ -5,6 +5,8 @@
 #include "sigap/run.h"
 #include "sigap/xmlwriter.h"
 
+#include <QDir>
+
 #include <vector>
 
 namespace sigap {
@@ -73,6 +75,15 @@ private:
     qint64 m_number = 0;
     bool m_isNumber = false;
 };
+
+bool fileExists(const QString &folder, const QString &name)
+{
+    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &entry : entries)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
 
 SourceTable readSource(Database &db, const QString &sql, const fb::Params &params)
 {
@@ -143,7 +154,15 @@ void runGenerator(const GeneratorSpec &spec, GenerationRun &run)
 
     if (spec.keep)
         table.retain(spec.keep);
-    GERA_XML(spec.writerName, table, state, run.messages());
+    if (!GERA_XML(spec.writerName, table, state, run.messages()) && !state.cancelled()) {
+        // The writer has shown its error. The file's row and the closing message must not
+        // claim success; a file that could not even be created ends the run as a failure.
+        state.ErroNoArquivo = true;
+        state.ErroNaGeracao = true;
+        const QString fileName = spec.writerName + QStringLiteral(".xml");
+        if (!fileExists(state.PastaDestino, fileName))
+            throw RunError(QStringLiteral("Não foi possível criar o arquivo %1 em %2.").arg(fileName, state.PastaDestino));
+    }
 
     int count = total;
     switch (spec.count) {

@@ -7,8 +7,6 @@
 #include "sigap/runstate.h"
 #include "sigap/valuehelpers.h"
 
-#include <QHash>
-
 #include <cmath>
 #include <memory>
 
@@ -102,22 +100,6 @@ QString twoDigits(const QString &text)
     const qint64 n = qint64(std::llround(value));
     const QString body = QStringLiteral("%1").arg(n < 0 ? -n : n, 2, 10, QLatin1Char('0'));
     return n < 0 ? QLatin1Char('-') + body : body;
-}
-
-// An account of the court's expense chart, as CONSULTA_CONPLA_TCE reads it.
-struct ContaDespesa
-{
-    QString titco;
-    QString tipo;
-};
-using ContasDespesa = QHash<QString, ContaDespesa>;
-
-QString rightTrimmed(const QString &text)
-{
-    int n = int(text.size());
-    while (n > 0 && text.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return text.left(n);
 }
 
 } // namespace
@@ -277,31 +259,22 @@ GeneratorSpec RubricaDespesa()
     };
 
     // The expense accounts of the court's chart, read once per file instead of three
-    // lookups per record; the first row of an account wins, as a lookup by code would find it.
-    auto contas = std::make_shared<ContasDespesa>();
-    spec.prepare = [contas](FillContext &context) {
-        contas->clear();
-        context.db().select(QStringLiteral("SELECT BALCO, TITCO, TIPO FROM CONPLA_TCE WHERE BALCO STARTING WITH '3'"),
-                            {}, [&](const fb::Cursor &cursor) {
-                                const QString balco = rightTrimmed(cursor.text(0));
-                                if (!contas->contains(balco))
-                                    contas->insert(balco, {cursor.text(1), cursor.text(2)});
-                            });
-    };
+    // lookups per record.
+    auto contas = std::make_shared<std::unique_ptr<ContaTceCache>>();
+    spec.prepare = [contas](FillContext &context) { *contas = std::make_unique<ContaTceCache>(context.db()); };
     spec.fill = [contas](const SourceRow &row, Record &record, FillContext &context) {
         fillEntityCode(row, QStringLiteral("RUBCODIGOENTIDADE"), record, 0, context);
         record.setDate(1, context.movementDate());
         record.setText(2, context.state().Exercicio);
         record.setText(3, COMPLETA_ZEROS(digits(row.text(QStringLiteral("RUBCODIGORUBRICA"))), 15));
 
-        // Account "3" + the first 14 characters of the stored code; its level is read from the
-        // code itself, and only when the account exists.
+        // Title, type and level of account "3" + the stored code; all three empty when the
+        // account does not exist.
+        const ContaTceCache &cache = **contas;
         const QString code = record.text(3);
-        const auto it = contas->constFind(rightTrimmed(QLatin1Char('3') + code.left(14)));
-        const bool found = it != contas->constEnd();
-        record.setText(4, plain(found ? it->titco : QString()));
-        record.setText(5, plain(found ? it->tipo : QString()));
-        record.setText(6, plain(found ? nivelConta(code) : QString()));
+        record.setText(4, plain(cache.lookup(QStringLiteral("N"), code)));
+        record.setText(5, plain(cache.lookup(QStringLiteral("T"), code)));
+        record.setText(6, plain(cache.lookup(QStringLiteral("NV"), code)));
 
         const QString resolver = QStringLiteral("DIARIO RAZÃO ");
         if (record.text(4).trimmed().isEmpty())
