@@ -1,0 +1,349 @@
+#include "reports/report.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sigap::report {
+
+QVariant Context::value(const QString &field) const
+{
+    return row ? row->value(field) : QVariant();
+}
+
+QString Context::text(const QString &field) const
+{
+    return value(field).toString();
+}
+
+Element Element::text(QRectF rect, ValueFn value, Font font, Align align)
+{
+    Element e;
+    e.rect = rect;
+    e.value = std::move(value);
+    e.font = std::move(font);
+    e.align = align;
+    return e;
+}
+
+Element Element::label(QRectF rect, const QString &text, Font font, Align align)
+{
+    return Element::text(rect, [text](const Context &) { return text; }, std::move(font), align);
+}
+
+Element Element::memo(QRectF rect, ValueFn value, Font font)
+{
+    Element e = Element::text(rect, std::move(value), std::move(font));
+    e.wrap = true;
+    return e;
+}
+
+Element Element::line(double y, double x1, double x2, quint32 color)
+{
+    Element e;
+    e.kind = Kind::Line;
+    e.rect = QRectF(x1, y, x2 - x1, 0);
+    e.color = color;
+    return e;
+}
+
+Element Element::box(QRectF rect, quint32 fill)
+{
+    Element e;
+    e.kind = Kind::Box;
+    e.rect = rect;
+    e.color = fill;
+    return e;
+}
+
+Element Element::picture(QRectF rect, const QByteArray &encoded)
+{
+    Element e;
+    e.kind = Kind::Image;
+    e.rect = rect;
+    e.image = encoded;
+    return e;
+}
+
+QStringList Page::texts() const
+{
+    QStringList out;
+    for (const Item &item : items)
+        if (item.kind == Element::Kind::Text)
+            out << item.text;
+    return out;
+}
+
+namespace {
+
+struct Prepared
+{
+    const Element *element = nullptr;
+    QString text;
+    QStringList lines; // multi-line texts only
+    double lineHeight = 0;
+};
+
+class Layouter
+{
+public:
+    Layouter(const Definition &def, const TextMeasure &measure, const QDateTime &printed)
+        : m_def(def), m_measure(measure), m_printed(printed)
+    {
+        m_doc.title = def.title;
+        m_doc.pageSize = def.pageSize;
+        m_bottom = def.pageSize.height() - def.marginBottom - def.pageFooter.height;
+    }
+
+    Document run(const QList<QVariantMap> &rows)
+    {
+        if (rows.isEmpty()) {
+            Context ctx = context(nullptr);
+            startPage(ctx);
+            printBand(m_def.noData, ctx);
+            printBand(m_def.summary, ctx);
+            finishPage();
+            return m_doc;
+        }
+        const int groupCount = int(m_def.groups.size());
+        for (int i = 0; i < rows.size(); ++i) {
+            const QVariantMap &row = rows[i];
+            Context ctx = context(&row);
+            int level = 0;
+            if (i == 0) {
+                startPage(ctx);
+            } else {
+                level = groupCount;
+                for (int g = 0; g < groupCount; ++g)
+                    if (key(m_def.groups[g], rows[i - 1]) != key(m_def.groups[g], row)) {
+                        level = g;
+                        break;
+                    }
+                Context prev = context(&rows[i - 1]);
+                for (int g = groupCount - 1; g >= level; --g)
+                    printBand(m_def.groups[g].footer, prev);
+            }
+            for (int g = level; g < groupCount; ++g)
+                printBand(m_def.groups[g].header, ctx, reserveAfterGroupHeader(g, ctx));
+            printBand(m_def.detail, ctx);
+        }
+        Context last = context(&rows.last());
+        for (int g = groupCount - 1; g >= 0; --g)
+            printBand(m_def.groups[g].footer, last);
+        printBand(m_def.summary, last);
+        finishPage();
+        return m_doc;
+    }
+
+private:
+    Context context(const QVariantMap *row) const
+    {
+        Context c;
+        c.row = row;
+        c.page = int(m_doc.pages.size());
+        c.printed = m_printed;
+        return c;
+    }
+
+    static QString key(const Group &group, const QVariantMap &row)
+    {
+        QStringList parts;
+        for (const QString &f : group.fields)
+            parts << row.value(f).toString();
+        return parts.join(QChar(0x1f));
+    }
+
+    // A group header is kept with the first line of what follows it.
+    double reserveAfterGroupHeader(int g, const Context &ctx) const
+    {
+        if (!m_def.groups[g].header.keepWithNext)
+            return 0;
+        for (int next = g + 1; next < m_def.groups.size(); ++next)
+            if (!m_def.groups[next].header.isEmpty())
+                return firstLineHeight(m_def.groups[next].header, ctx);
+        return m_def.detail.isEmpty() ? 0 : firstLineHeight(m_def.detail, ctx);
+    }
+
+    double firstLineHeight(const Band &band, const Context &ctx) const
+    {
+        double h = band.height;
+        for (const Element &e : band.elements)
+            if (e.kind == Element::Kind::Text && e.wrap && e.value && !e.value(ctx).isEmpty())
+                h = std::max(h, e.rect.top() + m_measure.lineHeight(e.font));
+        return h;
+    }
+
+    QList<Prepared> prepare(const Band &band, const Context &ctx, double *height) const
+    {
+        QList<Prepared> out;
+        double h = band.height;
+        for (const Element &e : band.elements) {
+            Prepared p;
+            p.element = &e;
+            if (e.kind == Element::Kind::Text && e.value)
+                p.text = e.value(ctx);
+            if (e.kind == Element::Kind::Text && e.wrap) {
+                p.lines = m_measure.wrap(p.text, e.font, e.rect.width());
+                p.lineHeight = m_measure.lineHeight(e.font);
+                const double padding = std::max(0.0, band.height - e.rect.bottom());
+                h = std::max(h, e.rect.top() + p.lines.size() * p.lineHeight + padding);
+            }
+            out << p;
+        }
+        *height = h;
+        return out;
+    }
+
+    void startPage(const Context &rowContext)
+    {
+        m_doc.pages.append(Page());
+        m_y = m_def.marginTop;
+        m_pageEmpty = true;
+        m_lastContext = rowContext;
+        Context ctx = rowContext;
+        ctx.page = int(m_doc.pages.size());
+        double h = 0;
+        const QList<Prepared> prepared = prepare(m_def.pageHeader, ctx, &h);
+        placeWhole(prepared, m_y);
+        m_y += h;
+    }
+
+    void finishPage()
+    {
+        Context ctx = m_lastContext;
+        ctx.page = int(m_doc.pages.size());
+        double h = 0;
+        const QList<Prepared> prepared = prepare(m_def.pageFooter, ctx, &h);
+        placeWhole(prepared, m_bottom);
+    }
+
+    void newPage(const Context &ctx)
+    {
+        finishPage();
+        startPage(ctx);
+    }
+
+    void placeItem(const Element &e, const QRectF &rect, const QString &text)
+    {
+        Item item;
+        item.kind = e.kind;
+        item.rect = rect;
+        item.text = text;
+        item.font = e.font;
+        item.align = e.align;
+        item.image = e.image;
+        item.color = e.color;
+        m_doc.pages.last().items.append(item);
+    }
+
+    QRectF at(const Element &e, double top) const
+    {
+        return e.rect.translated(m_def.marginLeft, top);
+    }
+
+    void placeWhole(const QList<Prepared> &prepared, double top)
+    {
+        for (const Prepared &p : prepared) {
+            const Element &e = *p.element;
+            if (e.kind == Element::Kind::Image && e.image.isEmpty())
+                continue;
+            if (e.kind == Element::Kind::Text && e.wrap) {
+                for (int i = 0; i < p.lines.size(); ++i)
+                    placeItem(e,
+                              QRectF(m_def.marginLeft + e.rect.left(),
+                                     top + e.rect.top() + i * p.lineHeight, e.rect.width(),
+                                     p.lineHeight),
+                              p.lines[i]);
+            } else {
+                placeItem(e, at(e, top), p.text);
+            }
+        }
+    }
+
+    void printBand(const Band &band, const Context &rowContext, double reserve = 0)
+    {
+        if (band.isEmpty())
+            return;
+        Context ctx = rowContext;
+        ctx.page = int(m_doc.pages.size());
+        double h = 0;
+        QList<Prepared> prepared = prepare(band, ctx, &h);
+        if (m_y + h + reserve > m_bottom + 1e-6 && !m_pageEmpty) {
+            newPage(rowContext);
+            ctx.page = int(m_doc.pages.size());
+            prepared = prepare(band, ctx, &h);
+        }
+        m_lastContext = rowContext;
+        if (m_y + h <= m_bottom + 1e-6) {
+            placeWhole(prepared, m_y);
+            m_y += h;
+            m_pageEmpty = false;
+            return;
+        }
+        placeSplit(band, prepared, rowContext);
+    }
+
+    // A band taller than an empty page: its multi-line texts continue on the next pages,
+    // starting at the top of the body.
+    void placeSplit(const Band &band, const QList<Prepared> &prepared, const Context &rowContext)
+    {
+        QList<int> consumed(prepared.size(), 0);
+        bool first = true;
+        for (;;) {
+            const double avail = m_bottom - m_y;
+            double used = 0;
+            bool remaining = false;
+            for (int i = 0; i < prepared.size(); ++i) {
+                const Prepared &p = prepared[i];
+                const Element &e = *p.element;
+                const bool multi = e.kind == Element::Kind::Text && e.wrap;
+                if (!multi) {
+                    if (first && !(e.kind == Element::Kind::Image && e.image.isEmpty())) {
+                        placeItem(e, at(e, m_y), p.text);
+                        used = std::max(used, e.rect.bottom());
+                    }
+                    continue;
+                }
+                const double top = first ? e.rect.top() : 0;
+                int fit = int(std::floor((avail - top) / p.lineHeight + 1e-6));
+                fit = std::max(fit, 1);
+                const int end = std::min(int(p.lines.size()), consumed[i] + fit);
+                for (int l = consumed[i]; l < end; ++l)
+                    placeItem(e,
+                              QRectF(m_def.marginLeft + e.rect.left(),
+                                     m_y + top + (l - consumed[i]) * p.lineHeight,
+                                     e.rect.width(), p.lineHeight),
+                              p.lines[l]);
+                used = std::max(used, top + (end - consumed[i]) * p.lineHeight);
+                consumed[i] = end;
+                if (end < p.lines.size())
+                    remaining = true;
+            }
+            m_pageEmpty = false;
+            if (!remaining) {
+                m_y += std::max(used, first ? band.height : 0.0);
+                return;
+            }
+            newPage(rowContext);
+            first = false;
+        }
+    }
+
+    const Definition &m_def;
+    const TextMeasure &m_measure;
+    QDateTime m_printed;
+    Document m_doc;
+    double m_y = 0;
+    double m_bottom = 0;
+    bool m_pageEmpty = true;
+    Context m_lastContext;
+};
+
+} // namespace
+
+Document layout(const Definition &definition, const QList<QVariantMap> &rows,
+                const TextMeasure &measure, const QDateTime &printed)
+{
+    return Layouter(definition, measure, printed).run(rows);
+}
+
+} // namespace sigap::report

@@ -1,0 +1,152 @@
+#include "reports/ui/reportpreview.h"
+
+#include "reports/ui/reportrender.h"
+#include "sigap/messages.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace sigap {
+
+ReportPreview::ReportPreview(report::Document document, Messages &messages, QWidget *parent)
+    : QDialog(parent), m_document(std::move(document)), m_messages(messages)
+{
+    setObjectName(QStringLiteral("ReportPreview"));
+    setWindowTitle(QStringLiteral("Visualização - ") + m_document.title);
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    m_printer = new QPrinter(QPrinter::HighResolution);
+    m_printer->setPageSize(QPageSize(m_document.pageSize, QPageSize::Millimeter));
+    m_printer->setFullPage(true);
+    m_printer->setDocName(m_document.title);
+
+    m_view = new QPrintPreviewWidget(m_printer, this);
+    m_view->setObjectName(QStringLiteral("preview"));
+    connect(m_view, &QPrintPreviewWidget::paintRequested, this, &ReportPreview::paint);
+    connect(m_view, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::updatePageLabel);
+
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("previewToolBar"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    QStyle *st = style();
+    auto add = [&](const char *name, QStyle::StandardPixmap icon, const QString &text,
+                   const QKeySequence &key, auto slot) {
+        QAction *a = bar->addAction(st->standardIcon(icon), text);
+        a->setObjectName(QString::fromLatin1(name));
+        if (!key.isEmpty())
+            a->setShortcut(key);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    add("actPrint", QStyle::SP_DialogSaveButton, QStringLiteral("&Imprimir..."), QKeySequence::Print,
+        [this] { printReport(); });
+    bar->actions().last()->setIcon(QIcon::fromTheme(QStringLiteral("document-print"),
+                                                    st->standardIcon(QStyle::SP_FileIcon)));
+    add("actPdf", QStyle::SP_DialogSaveButton, QStringLiteral("&Salvar PDF..."), QKeySequence::Save,
+        [this] { savePdf(); });
+    bar->addSeparator();
+    add("actFirst", QStyle::SP_MediaSkipBackward, QStringLiteral("Primeira"), QKeySequence(Qt::Key_Home),
+        [this] { m_view->setCurrentPage(1); updatePageLabel(); });
+    add("actPrev", QStyle::SP_MediaSeekBackward, QStringLiteral("Anterior"), QKeySequence(Qt::Key_PageUp),
+        [this] { m_view->setCurrentPage(m_view->currentPage() - 1); updatePageLabel(); });
+    m_pageLabel = new QLabel(this);
+    m_pageLabel->setObjectName(QStringLiteral("pageLabel"));
+    m_pageLabel->setMinimumWidth(110);
+    m_pageLabel->setAlignment(Qt::AlignCenter);
+    bar->addWidget(m_pageLabel);
+    add("actNext", QStyle::SP_MediaSeekForward, QStringLiteral("Próxima"), QKeySequence(Qt::Key_PageDown),
+        [this] { m_view->setCurrentPage(m_view->currentPage() + 1); updatePageLabel(); });
+    add("actLast", QStyle::SP_MediaSkipForward, QStringLiteral("Última"), QKeySequence(Qt::Key_End),
+        [this] { m_view->setCurrentPage(m_view->pageCount()); updatePageLabel(); });
+    bar->addSeparator();
+    add("actZoomIn", QStyle::SP_ArrowUp, QStringLiteral("Ampliar"), QKeySequence::ZoomIn,
+        [this] { m_view->zoomIn(); });
+    add("actZoomOut", QStyle::SP_ArrowDown, QStringLiteral("Reduzir"), QKeySequence::ZoomOut,
+        [this] { m_view->zoomOut(); });
+    add("actFitWidth", QStyle::SP_TitleBarMaxButton, QStringLiteral("Largura da página"), QKeySequence(),
+        [this] { m_view->fitToWidth(); });
+    add("actWholePage", QStyle::SP_TitleBarNormalButton, QStringLiteral("Página inteira"), QKeySequence(),
+        [this] { m_view->fitInView(); });
+    bar->addSeparator();
+    add("actClose", QStyle::SP_DialogCloseButton, QStringLiteral("&Fechar"), QKeySequence(),
+        [this] { close(); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(m_view, 1);
+
+    askPdfFile = [this](const QString &suggested) {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Salvar relatório como PDF"), suggested,
+                                            QStringLiteral("Arquivos PDF (*.pdf)"));
+    };
+    resize(900, 700);
+    m_view->fitToWidth();
+}
+
+ReportPreview::~ReportPreview()
+{
+    delete m_view;
+    m_view = nullptr;
+    delete m_printer;
+}
+
+void ReportPreview::paint(QPrinter *printer)
+{
+    report::paintDocument(*printer, m_document);
+}
+
+void ReportPreview::updatePageLabel()
+{
+    if (!m_view)
+        return;
+    m_pageLabel->setText(QStringLiteral("Página %1 de %2")
+                             .arg(m_view->currentPage())
+                             .arg(m_view->pageCount()));
+}
+
+void ReportPreview::printReport()
+{
+    QPrintDialog dialog(m_printer, this);
+    dialog.setWindowTitle(QStringLiteral("Imprimir"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_printer->setFullPage(true);
+    if (!report::paintDocument(*m_printer, m_document))
+        m_messages.error(QStringLiteral("Erro"), QStringLiteral("Não foi possível imprimir o relatório."));
+}
+
+bool ReportPreview::savePdf()
+{
+    QString base = m_document.title;
+    base.replace(QLatin1Char('/'), QLatin1Char('-'));
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString file = askPdfFile ? askPdfFile(QDir(dir).filePath(base + QStringLiteral(".pdf"))) : QString();
+    if (file.isEmpty())
+        return false;
+    if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        file += QStringLiteral(".pdf");
+    QString error;
+    if (!report::savePdf(m_document, file, &error)) {
+        m_messages.error(QStringLiteral("Erro"), error);
+        return false;
+    }
+    m_messages.information(QStringLiteral("Relatório"),
+                           QStringLiteral("Relatório salvo em ") + QDir::toNativeSeparators(file));
+    return true;
+}
+
+} // namespace sigap

@@ -1,0 +1,70 @@
+#include "sigap/ui/messageboxmessages.h"
+
+#include "config/zeltini.h"
+#include "data/datapacket.h"
+#include "data/fb.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace sigap {
+
+namespace {
+
+QMessageBox::Icon toIcon(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Warning: return QMessageBox::Warning;
+    case MessageIcon::Error: return QMessageBox::Critical;
+    case MessageIcon::Information: return QMessageBox::Information;
+    case MessageIcon::Question: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QWidget *owner()
+{
+    QWidget *w = QApplication::activeModalWidget();
+    if (!w)
+        w = QApplication::activeWindow();
+    return w;
+}
+
+} // namespace
+
+void MessageBoxMessages::show(MessageIcon icon, const QString &title, const QString &text)
+{
+    QMessageBox box(toIcon(icon), title, text, QMessageBox::NoButton, owner());
+    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.exec();
+}
+
+bool MessageBoxMessages::question(const QString &title, const QString &text, bool defaultNo)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, owner());
+    QPushButton *yes = box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
+    box.setDefaultButton(defaultNo ? no : yes);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+void showGeneralError(Messages &messages, const QString &message)
+{
+    messages.error(QString::fromUtf8(kApplicationTitle), message);
+}
+
+QString errorMessage(const std::exception &e)
+{
+    if (auto *fbError = dynamic_cast<const fb::Error *>(&e))
+        return fbError->message();
+    if (auto *config = dynamic_cast<const ConfigError *>(&e))
+        return config->message();
+    if (auto *packet = dynamic_cast<const DataPacketError *>(&e))
+        return packet->message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+} // namespace sigap

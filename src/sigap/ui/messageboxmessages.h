@@ -1,0 +1,43 @@
+// Messages shown as message boxes (the desktop's implementation of sigap::Messages), and
+// the application's general error display.
+#pragma once
+
+#include "sigap/messages.h"
+
+#include <exception>
+
+class QWidget;
+
+namespace sigap {
+
+// The application title, also the title of the general error display.
+inline const char *const kApplicationTitle = "TCE - RO (SIGAP)";
+
+class MessageBoxMessages : public Messages
+{
+public:
+    void show(MessageIcon icon, const QString &title, const QString &text) override;
+    bool question(const QString &title, const QString &text, bool defaultNo) override;
+};
+
+// The general error display: what escaped a handler is shown with its own message, and the
+// program goes on.
+void showGeneralError(Messages &messages, const QString &message);
+// Runs an event handler, sending any error it throws to the general error display.
+template <typename Fn>
+void guarded(Messages &messages, Fn &&fn);
+
+// The message of an exception of any of the program's error types.
+QString errorMessage(const std::exception &e);
+
+template <typename Fn>
+void guarded(Messages &messages, Fn &&fn)
+{
+    try {
+        fn();
+    } catch (const std::exception &e) {
+        showGeneralError(messages, errorMessage(e));
+    }
+}
+
+} // namespace sigap
