@@ -6,6 +6,12 @@ namespace sigap::generators {
 const QVector<Factory> &negocios()
 {
     static const QVector<Factory> list = {
+        &EMPENHOS,
+        &Liquidacao,
+        &Pagamento,
+        &Receita,
+        &Despesa,
+        &Decreto,
     };
     return list;
 }
