@@ -68,7 +68,7 @@ public:
         const QString elem = QStringLiteral("<Elem") + writerName + QLatin1Char('>');
         for (const QString &line : fileText(writerName).split(QStringLiteral("\r\n"))) {
             if (line == elem) {
-                result.append({});
+                result.append(XmlRecord());
                 continue;
             }
             const auto m = element.match(line);
