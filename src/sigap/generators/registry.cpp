@@ -12,6 +12,7 @@ const QVector<Factory> &negocios()
         &Receita,
         &Despesa,
         &Decreto,
+        &Vereador,
     };
     return list;
 }
