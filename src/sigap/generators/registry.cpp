@@ -5,10 +5,14 @@ namespace sigap::generators {
 
 const QVector<Factory> &negocios()
 {
-    // Fixed order: EMPENHOS, Liquidacao, Pagamento, BalRec, Receita, Despesa, Decreto,
-    // Balancete, Extra, Vereador.
     static const QVector<Factory> list = {
+        &EMPENHOS,
+        &Liquidacao,
+        &Pagamento,
         &BalRec,
+        &Receita,
+        &Despesa,
+        &Decreto,
         &Balancete,
         &Extra,
         &Vereador,
