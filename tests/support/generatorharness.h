@@ -36,7 +36,7 @@ public:
 
     // Runs one generator for the reference month (and entity, "00" for all) within a fresh
     // run whose state is set as the generation window sets it.
-    void generate(const GeneratorSpec &spec, const QString &mes, const QString &entidade = QStringLiteral("00"))
+    void generate(const GeneratorSpec &family, const QString &mes, const QString &entidade = QStringLiteral("00"))
     {
         if (!db)
             db = inst.database();
@@ -47,7 +47,7 @@ public:
         s.Exercicio = inst.ano();
         s.UltimoDia = ULTIMO_DIA_MES(mes, inst.ano());
         s.PastaDestino = out.path() + QLatin1Char('/');
-        runGenerator(spec, *run);
+        runGenerator(family, *run);
     }
 
     QString filePath(const QString &writerName) const { return out.path() + QLatin1Char('/') + writerName + QStringLiteral(".xml"); }

@@ -124,15 +124,15 @@ void fill(const SourceRow &row, Record &rec, FillContext &ctx)
 
 GeneratorSpec Decreto()
 {
-    GeneratorSpec spec;
-    spec.routine = QStringLiteral("Decreto");
-    spec.listName = kNames;
-    spec.writerName = QStringLiteral("Decreto");
-    spec.logName = kNames;
-    spec.sql = QString::fromLatin1(kSql);
-    spec.fields = fieldTable();
-    spec.fill = fill;
-    return spec;
+    GeneratorSpec family;
+    family.routine = QStringLiteral("Decreto");
+    family.listName = kNames;
+    family.writerName = QStringLiteral("Decreto");
+    family.logName = kNames;
+    family.sql = QString::fromLatin1(kSql);
+    family.fields = fieldTable();
+    family.fill = fill;
+    return family;
 }
 
 } // namespace sigap::generators

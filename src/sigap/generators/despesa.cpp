@@ -167,15 +167,15 @@ GeneratorSpec Despesa()
 {
     auto figures = std::make_shared<QHash<QString, Figures>>();
 
-    GeneratorSpec spec;
-    spec.routine = QStringLiteral("Despesa");
-    spec.listName = kNames;
-    spec.writerName = QStringLiteral("BalanceteDespesa");
-    spec.logName = kNames;
-    spec.sql = QString::fromLatin1(kSql);
-    spec.fields = fieldTable();
+    GeneratorSpec family;
+    family.routine = QStringLiteral("Despesa");
+    family.listName = kNames;
+    family.writerName = QStringLiteral("BalanceteDespesa");
+    family.logName = kNames;
+    family.sql = QString::fromLatin1(kSql);
+    family.fields = fieldTable();
 
-    spec.prepare = [figures](FillContext &ctx) {
+    family.prepare = [figures](FillContext &ctx) {
         figures->clear();
         const fb::Params params{{QStringLiteral("MES"), ctx.state().Mes},
                                 {QStringLiteral("ANO"), ctx.state().Exercicio}};
@@ -193,7 +193,7 @@ GeneratorSpec Despesa()
         }
     };
 
-    spec.fill = [figures](const SourceRow &row, Record &rec, FillContext &ctx) {
+    family.fill = [figures](const SourceRow &row, Record &rec, FillContext &ctx) {
         const QString entidade = row.text(QStringLiteral("BDECODIGOENTIDADE"));
         if (entidade.trimmed().isEmpty())
             ctx.log(QStringLiteral("CAMPO CODIGO DA ENTIDADE NÃO PODE SER VAZIO"),
@@ -224,11 +224,11 @@ GeneratorSpec Despesa()
     };
 
     // Only lines with a committed amount are written; the list still counts every line.
-    spec.keep = [](const Record &rec) {
+    family.keep = [](const Record &rec) {
         return rec.text(FirstFigure + ValorEmpenhado) != QLatin1String("0.00");
     };
-    spec.count = GeneratorSpec::Count::SourceRows;
-    return spec;
+    family.count = GeneratorSpec::Count::SourceRows;
+    return family;
 }
 
 } // namespace sigap::generators

@@ -201,15 +201,15 @@ void fill(const SourceRow &row, Record &rec, FillContext &ctx)
 
 GeneratorSpec EMPENHOS()
 {
-    GeneratorSpec spec;
-    spec.routine = QStringLiteral("EMPENHOS");
-    spec.listName = QStringLiteral("EMPENHO.XML");
-    spec.writerName = QStringLiteral("Empenho");
-    spec.logName = kLog;
-    spec.sql = QString::fromLatin1(kSql);
-    spec.fields = fieldTable();
-    spec.fill = fill;
-    return spec;
+    GeneratorSpec family;
+    family.routine = QStringLiteral("EMPENHOS");
+    family.listName = QStringLiteral("EMPENHO.XML");
+    family.writerName = QStringLiteral("Empenho");
+    family.logName = kLog;
+    family.sql = QString::fromLatin1(kSql);
+    family.fields = fieldTable();
+    family.fill = fill;
+    return family;
 }
 
 } // namespace sigap::generators

@@ -127,15 +127,15 @@ void fill(const SourceRow &row, Record &rec, FillContext &ctx)
 
 GeneratorSpec Liquidacao()
 {
-    GeneratorSpec spec;
-    spec.routine = QStringLiteral("Liquidacao");
-    spec.listName = QStringLiteral("LIQUIDACAO.XML");
-    spec.writerName = QStringLiteral("Liquidacao");
-    spec.logName = QStringLiteral("LIQUIDACAO.XML");
-    spec.sql = sourceSql();
-    spec.fields = fieldTable();
-    spec.fill = fill;
-    return spec;
+    GeneratorSpec family;
+    family.routine = QStringLiteral("Liquidacao");
+    family.listName = QStringLiteral("LIQUIDACAO.XML");
+    family.writerName = QStringLiteral("Liquidacao");
+    family.logName = QStringLiteral("LIQUIDACAO.XML");
+    family.sql = sourceSql();
+    family.fields = fieldTable();
+    family.fill = fill;
+    return family;
 }
 
 } // namespace sigap::generators

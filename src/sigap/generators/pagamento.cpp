@@ -115,15 +115,15 @@ void fill(const SourceRow &row, Record &rec, FillContext &ctx)
 
 GeneratorSpec Pagamento()
 {
-    GeneratorSpec spec;
-    spec.routine = QStringLiteral("Pagamento");
-    spec.listName = QStringLiteral("PAGAMENTO.XML");
-    spec.writerName = QStringLiteral("Pagamento");
-    spec.logName = QStringLiteral("PAGAMENTO.XML");
-    spec.sql = QString::fromLatin1(kSql);
-    spec.fields = fieldTable();
-    spec.fill = fill;
-    return spec;
+    GeneratorSpec family;
+    family.routine = QStringLiteral("Pagamento");
+    family.listName = QStringLiteral("PAGAMENTO.XML");
+    family.writerName = QStringLiteral("Pagamento");
+    family.logName = QStringLiteral("PAGAMENTO.XML");
+    family.sql = QString::fromLatin1(kSql);
+    family.fields = fieldTable();
+    family.fill = fill;
+    return family;
 }
 
 } // namespace sigap::generators

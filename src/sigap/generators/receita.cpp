@@ -123,18 +123,18 @@ bool keep(const Record &rec)
 
 GeneratorSpec Receita()
 {
-    GeneratorSpec spec;
-    spec.routine = QStringLiteral("Receita");
-    spec.listName = kNames;
-    spec.writerName = QStringLiteral("Receita");
-    spec.logName = kNames;
-    spec.sql = sourceSql();
-    spec.fields = fieldTable();
-    spec.takesPart = takesPart;
-    spec.fill = fill;
-    spec.keep = keep;
-    spec.count = GeneratorSpec::Count::Written;
-    return spec;
+    GeneratorSpec family;
+    family.routine = QStringLiteral("Receita");
+    family.listName = kNames;
+    family.writerName = QStringLiteral("Receita");
+    family.logName = kNames;
+    family.sql = sourceSql();
+    family.fields = fieldTable();
+    family.takesPart = takesPart;
+    family.fill = fill;
+    family.keep = keep;
+    family.count = GeneratorSpec::Count::Written;
+    return family;
 }
 
 } // namespace sigap::generators

@@ -17,7 +17,7 @@ protected:
     void SetUp() override { seedMunicipio(inst); }
 
     // Runs one generator as the run would, for a month and an entity.
-    void generate(const GeneratorSpec &spec, const QString &mes, const QString &entidade = QStringLiteral("00"))
+    void generate(const GeneratorSpec &family, const QString &mes, const QString &entidade = QStringLiteral("00"))
     {
         if (!db)
             db = inst.database();
@@ -28,7 +28,7 @@ protected:
         s.Exercicio = inst.ano();
         s.UltimoDia = ULTIMO_DIA_MES(mes, inst.ano());
         s.PastaDestino = out.path() + QLatin1Char('/');
-        runGenerator(spec, *run);
+        runGenerator(family, *run);
     }
 
     QString file(const QString &writerName) const

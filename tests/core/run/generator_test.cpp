@@ -34,7 +34,7 @@ protected:
 
     // Records of the rows of the year up to the month; a name starting with "X" is a defect,
     // checked on the value as stored (cut to five characters).
-    GeneratorSpec spec() const
+    GeneratorSpec family() const
     {
         GeneratorSpec s;
         s.routine = QStringLiteral("Fonte");
@@ -73,7 +73,7 @@ TEST_F(Driver, RowsTakingPartAreNumberedInOrder)
 {
     // An older file of the same name in another case is replaced.
     writeBytes(out.path() + QStringLiteral("/FONTE.xml"), "old");
-    runGenerator(spec(), *run);
+    runGenerator(family(), *run);
 
     EXPECT_EQ(folderFiles(out.path()), QStringList{QStringLiteral("Fonte.xml")});
     EXPECT_EQ(file(), sigapFile(QStringLiteral("Fonte"), kFields,
@@ -100,13 +100,13 @@ TEST_F(Driver, RowsTakingPartAreNumberedInOrder)
 TEST_F(Driver, EntityFilterComparesNumbers)
 {
     run->state().Entidade = QStringLiteral("02");
-    runGenerator(spec(), *run);
+    runGenerator(family(), *run);
     EXPECT_EQ(file(), sigapFile(QStringLiteral("Fonte"), kFields, {{"2", kMov, "BETA "}, {"2", kMov, "XAROP"}}));
     ASSERT_EQ(run->log().size(), 1);
     EXPECT_EQ(run->log()[0].LINHA, 2);
 
     // A statement without EMPRESA cannot be filtered by entity: an error, not every row.
-    GeneratorSpec withoutEntity = spec();
+    GeneratorSpec withoutEntity = family();
     withoutEntity.sql = QStringLiteral("SELECT NOME FROM FONTE");
     withoutEntity.fill = [](const SourceRow &, Record &, FillContext &) {};
     EXPECT_THROW(runGenerator(withoutEntity, *run), fb::Error);
@@ -128,7 +128,7 @@ TEST_F(Driver, CountShownInTheList)
                           {GeneratorSpec::Count::Zero, false, 0, 4}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.expected);
-        GeneratorSpec s = spec();
+        GeneratorSpec s = family();
         s.count = c.count;
         if (c.keep)
             s.keep = [](const Record &r) { return !r.text(2).startsWith(QLatin1Char('X')); };
@@ -142,7 +142,7 @@ TEST_F(Driver, CountShownInTheList)
 TEST_F(Driver, ParametersBoundOnlyWhereUsed)
 {
     // Only :ANO in the statement: MES is not bound, and no error arises from it.
-    GeneratorSpec s = spec();
+    GeneratorSpec s = family();
     s.sql = QStringLiteral("SELECT EMPRESA, NOME FROM FONTE WHERE ANO = :ANO AND NOME <> 'IGNORAR' ORDER BY NOME");
     runGenerator(s, *run);
     EXPECT_EQ(run->files().last().count, 5); // GAMA of March counts: no month in the statement
@@ -160,7 +160,7 @@ TEST_F(Driver, CancelStopsTheFileAtOnce)
         if (observer.fileDone == 2)
             run->state().Cancelado = 1;
     };
-    runGenerator(spec(), *run);
+    runGenerator(family(), *run);
     // Neither written nor closed; the previous file was removed when the row was added.
     EXPECT_TRUE(folderFiles(out.path()).isEmpty());
     ASSERT_EQ(run->files().size(), 1);
@@ -169,13 +169,13 @@ TEST_F(Driver, CancelStopsTheFileAtOnce)
     EXPECT_EQ(observer.fileDone, 2);
 
     // Once cancelled, a generator does nothing at all.
-    runGenerator(spec(), *run);
+    runGenerator(family(), *run);
     EXPECT_EQ(run->files().size(), 1);
 
     // A file-specific routine replaces the whole pattern.
     run->state().Cancelado = 0;
     int called = 0;
-    GeneratorSpec custom = spec();
+    GeneratorSpec custom = family();
     custom.custom = [&](GenerationRun &) { ++called; };
     runGenerator(custom, *run);
     EXPECT_EQ(called, 1);
