@@ -35,6 +35,9 @@ class ZeltIni
 public:
     // "Zelt.ini" in the folder of the running executable, matched without regard to case.
     static QString defaultPath();
+    // The ini file of a folder: its entry named "zelt.ini" in any case ("Zelt.ini" preferred);
+    // folder + "/Zelt.ini" when there is none.
+    static QString pathIn(const QString &folder);
 
     explicit ZeltIni(QString path = defaultPath());
     const QString &path() const { return m_path; }

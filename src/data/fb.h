@@ -56,8 +56,10 @@ public:
     // Opens a database: a local path uses the embedded engine; "host:/path" a server.
     // User "QVRZELT8", password "kobu", dialect 3, character set NONE.
     static Attachment open(const QString &location);
-    // Creates a new database file (page size 16384, dialect 3, charset NONE).
-    static Attachment create(const QString &location);
+    // Creates a new database file (page size 16384, dialect 3, charset NONE). Without
+    // forced writes the engine leaves flushing to the system: much faster for building
+    // test and demo databases, not for a database that matters.
+    static Attachment create(const QString &location, bool forcedWrites = true);
 
     bool isOpen() const;
     void close();

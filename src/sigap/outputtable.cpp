@@ -6,23 +6,32 @@ namespace {
 const QChar kSep(0x1F);  // between cells
 const QChar kNull(0x1E); // a null cell
 
-QString cellAt(const QString &row, int field, int *start = nullptr, int *end = nullptr)
+// Bounds [from, to) of a cell within a row, found without copying.
+void cellBounds(const QString &row, int field, int &from, int &to)
 {
-    int from = 0;
+    from = 0;
     for (int i = 0; i < field; ++i)
-        from = row.indexOf(kSep, from) + 1;
-    int to = row.indexOf(kSep, from);
+        from = int(row.indexOf(kSep, from)) + 1;
+    to = int(row.indexOf(kSep, from));
     if (to < 0)
         to = int(row.size());
-    if (start)
-        *start = from;
-    if (end)
-        *end = to;
-    return row.mid(from, to - from);
+}
+
+bool isNullCell(const QString &row, int from, int to)
+{
+    return to - from == 1 && row.at(from) == kNull;
 }
 } // namespace
 
-OutputTable::OutputTable(QVector<FieldDef> fields) : m_fields(std::move(fields)) {}
+OutputTable::OutputTable(QVector<FieldDef> fields) : m_fields(std::move(fields))
+{
+    m_emptyRow.reserve(m_fields.size() * 2);
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (i)
+            m_emptyRow += kSep;
+        m_emptyRow += kNull;
+    }
+}
 
 int OutputTable::indexOf(const QString &name) const
 {
@@ -38,14 +47,7 @@ int OutputTable::rowCount() const { return int(m_rows.size()); }
 
 Record OutputTable::append()
 {
-    QString row;
-    row.reserve(m_fields.size() * 2);
-    for (int i = 0; i < m_fields.size(); ++i) {
-        if (i)
-            row += kSep;
-        row += kNull;
-    }
-    m_rows.append(row);
+    m_rows.append(m_emptyRow);
     return Record(this, int(m_rows.size()) - 1);
 }
 
@@ -67,13 +69,35 @@ void OutputTable::retain(const std::function<bool(const Record &)> &keep)
 
 bool OutputTable::isNull(int row, int field) const
 {
-    return cellAt(m_rows[row], field) == QString(kNull);
+    const QString &r = m_rows[row];
+    int from = 0, to = 0;
+    cellBounds(r, field, from, to);
+    return isNullCell(r, from, to);
 }
 
 QString OutputTable::value(int row, int field) const
 {
-    const QString cell = cellAt(m_rows[row], field);
-    return cell == QString(kNull) ? QString() : cell;
+    const QString &r = m_rows[row];
+    int from = 0, to = 0;
+    cellBounds(r, field, from, to);
+    return isNullCell(r, from, to) ? QString() : r.mid(from, to - from);
+}
+
+void OutputTable::rowCells(int row, std::vector<QStringView> &cells) const
+{
+    cells.clear();
+    const QString &r = m_rows[row];
+    int from = 0;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        int to = int(r.indexOf(kSep, from));
+        if (to < 0)
+            to = int(r.size());
+        if (isNullCell(r, from, to))
+            cells.emplace_back();
+        else
+            cells.emplace_back(r.constData() + from, to - from);
+        from = to + 1;
+    }
 }
 
 void OutputTable::set(int row, int field, const QString &value, bool isNull)
@@ -83,10 +107,10 @@ void OutputTable::set(int row, int field, const QString &value, bool isNull)
     cell.replace(kSep, QLatin1Char(' '));
     if (!isNull)
         cell.replace(kNull, QLatin1Char(' '));
-    int start = 0, end = 0;
     QString &r = m_rows[row];
-    cellAt(r, field, &start, &end);
-    r.replace(start, end - start, cell);
+    int from = 0, to = 0;
+    cellBounds(r, field, from, to);
+    r.replace(from, to - from, cell);
 }
 
 void Record::setText(int field, const QString &value)

@@ -6,9 +6,11 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
 #include <QVector>
 
 #include <functional>
+#include <vector>
 
 namespace sigap {
 
@@ -64,6 +66,9 @@ public:
 
     bool isNull(int row, int field) const;
     QString value(int row, int field) const; // as written to the file
+    // Every cell of one row, in field order, as views into the table (valid until the table
+    // changes); a null cell is a null view. For readers that go through whole rows.
+    void rowCells(int row, std::vector<QStringView> &cells) const;
 
 private:
     friend class Record;
@@ -72,6 +77,7 @@ private:
     QVector<FieldDef> m_fields;
     // One compact string per record: cells separated by U+001F, null cells marked U+001E.
     QVector<QString> m_rows;
+    QString m_emptyRow; // every cell null; shared by new records until they are filled
 };
 
 } // namespace sigap

@@ -8,12 +8,27 @@
 
 #include <QDate>
 #include <QList>
+#include <QVector>
+
+#include <stdexcept>
 #include <QString>
 
 namespace sigap {
 
 class Database;
 class Messages;
+struct GeneratorSpec;
+
+// Options the run cannot work with (for example a month outside 01..12).
+class RunError : public std::runtime_error
+{
+public:
+    explicit RunError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
 
 // Icon/status of a row of the file list.
 enum class FileStatus {
@@ -72,11 +87,18 @@ class GenerationRun
 public:
     GenerationRun(Database &db, Messages &messages, RunObserver &observer);
 
-    // Runs the whole generation ("&Gerar").
+    // Runs the whole generation ("&Gerar"). Refused (NotStarted, nothing shown) while a run
+    // is in progress or a run left the window locked. Errors of the pre-run checks (database,
+    // configuration) are thrown to the caller: the run has not started.
     RunOutcome execute(const RunOptions &options);
     bool isRunning() const { return m_running; }
+    // Between the lock and its release (the generation buttons are disabled meanwhile).
+    bool isLocked() const { return m_locked; }
+    // The error behind a Failed outcome (the driver's or the file system's message).
+    const QString &failureDetail() const { return m_failureDetail; }
 
-    // The cancel action ("Cancela&r"), typically called from within processEvents().
+    // The cancel action ("Cancela&r"), typically called from within processEvents(). Does
+    // nothing unless the run holds the lock.
     void cancel();
 
     // Contract with the generators.
@@ -108,6 +130,13 @@ private:
     int m_overallDone = 0;
     int m_overallTotal = 0;
     bool m_running = false;
+    bool m_locked = false;
+    QString m_failureDetail;
+
+    bool remainingPayablesComplete();
+    bool runGroup(const QVector<GeneratorSpec (*)()> &group);
+    void lock();
+    void unlock();
 };
 
 } // namespace sigap

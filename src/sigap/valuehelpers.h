@@ -2,11 +2,26 @@
 // shared by the generators and the windows.
 #pragma once
 
+#include <QHash>
 #include <QString>
+
+#include <stdexcept>
 
 namespace sigap {
 
 class Database;
+
+// A value that cannot be converted (a year that is not an integer, a number that cannot be
+// written and read back). The message is Portuguese and names the value.
+class ValueError : public std::invalid_argument
+{
+public:
+    explicit ValueError(const QString &message);
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
 
 // "C": folded free text; "I": digits only ("0" when none); "V": unsigned decimal text with
 // "." and at most two decimals ("0.00" when empty).
@@ -31,6 +46,25 @@ bool ANO_BISSEXTO(int year);
 QString CONSULTA_CONPLA_TCE(Database &db, const QString &kind, const QString &code);
 // The level part of CONSULTA_CONPLA_TCE ("01".."10" or ""), which needs no database.
 QString nivelConta(const QString &code);
+
+// The court's expense accounts (CONPLA_TCE, BALCO LIKE '3%') read once with one statement;
+// lookup() answers exactly as CONSULTA_CONPLA_TCE would, without a query per record.
+class ContaTceCache
+{
+public:
+    explicit ContaTceCache(Database &db);
+
+    QString lookup(const QString &kind, const QString &code) const;
+    int size() const { return int(m_contas.size()); }
+
+private:
+    struct Conta
+    {
+        QString titco;
+        QString tipo;
+    };
+    QHash<QString, Conta> m_contas; // by BALCO, trailing blanks removed
+};
 
 // Check digits of the Brazilian tax numbers, with the contract of the creditor file:
 // only digits, blanks, "-", ".", "/" and "_" allowed; no digit at all is valid; 14 (CNPJ) or

@@ -8,6 +8,7 @@
 #include "sigap/messages.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariantMap>
@@ -31,6 +32,10 @@ public:
     QString dbPath() const;     // native path of the database file
     QString ano() const { return m_ano; }
 
+    // Sets one key of section "ZELT" and writes the ini again (an empty value clears it);
+    // ano(), dbPath() and the open attachment keep the exercise the installation was made for.
+    void setIni(const QString &key, const QString &value);
+
     // A connection for building fixtures (same process as the code under test).
     fb::Attachment &attachment();
     void exec(const QString &sql, const fb::Params &params = {});
@@ -43,7 +48,10 @@ public:
 private:
     QTemporaryDir m_dir;
     QString m_ano;
+    QList<QPair<QString, QString>> m_iniValues;
     fb::Attachment m_attachment;
+
+    void writeIni() const;
 };
 
 // Records every message; question() answers from a queue (default: false).

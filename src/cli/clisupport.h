@@ -1,0 +1,61 @@
+// Shared pieces of the headless commands: option parsing, messages on stderr, output.
+#pragma once
+
+#include "sigap/messages.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include <exception>
+
+namespace sigap::cli {
+
+// Exit statuses shared by the commands.
+enum ExitStatus {
+    ExitOk = 0,
+    ExitWithDefects = 1, // done, with defects logged
+    ExitNotStarted = 2,  // a check stopped the job before it started
+    ExitFailure = 3,     // database, file system or bad arguments
+    ExitCancelled = 130, // interrupted by the user (Ctrl+C)
+};
+
+QTextStream &out();
+QTextStream &err();
+
+// "--name value" options (or "--name=value"), plus "--help". Unknown options, missing
+// values and stray arguments are errors, reported in Portuguese.
+struct ParsedOptions
+{
+    QMap<QString, QString> values;
+    bool help = false;
+    QString error; // empty when the arguments are valid
+    QString value(const QString &name, const QString &fallback = QString()) const
+    {
+        return values.value(name, fallback);
+    }
+    bool has(const QString &name) const { return values.contains(name); }
+};
+ParsedOptions parseOptions(const QStringList &args, const QStringList &withValue);
+
+// A message of the core for a terminal: CR line breaks become newlines.
+QString terminalText(const QString &text);
+
+// Messages of the core on stderr, "Título: texto". A question is answered with its default
+// button, since nobody is there to answer it.
+class StderrMessages : public Messages
+{
+public:
+    void show(MessageIcon icon, const QString &title, const QString &text) override;
+    bool question(const QString &title, const QString &text, bool defaultNo) override;
+    QString lastText; // the text of the last message shown
+};
+
+// The message of an error of the core (database, configuration, files).
+QString errorMessage(const std::exception &e);
+
+// The ini file to use: --ini or the one beside the executable.
+QString iniPathOption(const ParsedOptions &options);
+
+} // namespace sigap::cli

@@ -1,0 +1,271 @@
+// "gerar": the generation run of the window's "&Gerar", without a display.
+#include "cli/clisupport.h"
+#include "cli/command.h"
+
+#include "config/zeltini.h"
+#include "data/database.h"
+#include "sigap/run.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace sigap::cli {
+
+namespace {
+
+volatile std::sig_atomic_t g_interrupted = 0;
+
+extern "C" void onInterrupt(int) { g_interrupted = 1; }
+
+const char *kHelp =
+    "Uso: sigap-ro-cli gerar --mes MM --pasta PASTA [opções]\n"
+    "\n"
+    "Gera os arquivos XML do SIGAP do mês de referência na pasta indicada, como o botão\n"
+    "\"Gerar\" da janela de geração, e grava o log de erros (ERROLOG.XML) na pasta de dados.\n"
+    "\n"
+    "Opções:\n"
+    "  --mes MM          mês de referência, 01 a 12 (obrigatório)\n"
+    "  --pasta PASTA     pasta onde os arquivos serão gerados (obrigatório)\n"
+    "  --entidade EE     código da entidade; 00 (padrão) gera o consolidado de todas\n"
+    "  --grupos LISTA    grupos de arquivos separados por vírgula: negocios,\n"
+    "                    complementares, relacionamento (padrão: os três)\n"
+    "  --ini ARQUIVO     arquivo Zelt.ini da instalação (padrão: o da pasta do programa)\n"
+    "  --help            mostra esta ajuda\n"
+    "\n"
+    "Situação de saída:\n"
+    "  0    arquivos gerados sem erros\n"
+    "  1    arquivos gerados, com erros registrados no log\n"
+    "  2    a geração não começou (uma verificação a impediu; a mensagem sai em stderr)\n"
+    "  3    falha (banco de dados, arquivos ou argumentos inválidos)\n"
+    "  130  geração cancelada (Ctrl+C)\n";
+
+// The file table, one row as each file is finished, and a progress line on a terminal.
+class TerminalObserver : public RunObserver
+{
+public:
+    explicit TerminalObserver(bool tty) : m_tty(tty) { m_clock.start(); }
+
+    void setRun(GenerationRun *run) { m_run = run; }
+
+    void fileStarted(int, const FileRow &file) override
+    {
+        if (!m_headerShown) {
+            clearProgress();
+            out() << cell(QStringLiteral("Arquivo Gerado"), 38) << cellRight(QStringLiteral("Registros"), 10)
+                  << "  " << cell(QStringLiteral("Data"), 10) << cellRight(QStringLiteral("Tamanho"), 16) << "  "
+                  << "Situação\n";
+            out().flush();
+            m_headerShown = true;
+        }
+        m_file = file.name;
+        m_done = m_total = 0;
+        showProgress(true);
+    }
+
+    void fileProgress(int done, int total) override
+    {
+        m_done = done;
+        m_total = total;
+        showProgress(false);
+    }
+
+    void overallProgress(int done, int total) override
+    {
+        m_overallDone = done;
+        m_overallTotal = total;
+    }
+
+    void fileFinished(int, const FileRow &file) override
+    {
+        clearProgress();
+        out() << cell(file.name, 38) << cellRight(QString::number(file.count), 10) << "  "
+              << cell(file.date.toString(QStringLiteral("dd/MM/yyyy")), 10) << cellRight(file.sizeText(), 16)
+              << "  " << fileStatusText(file.status) << "\n";
+        out().flush();
+    }
+
+    void processEvents() override
+    {
+        if (g_interrupted && m_run && m_run->isLocked()) {
+            g_interrupted = 0;
+            clearProgress();
+            err() << "Cancelando a geração...\n";
+            err().flush();
+            m_run->cancel();
+        }
+    }
+
+    void finish() { clearProgress(); }
+
+private:
+    static QString cell(const QString &text, int width) { return text.leftJustified(width) + QLatin1Char(' '); }
+    static QString cellRight(const QString &text, int width) { return text.rightJustified(width); }
+
+    void showProgress(bool force)
+    {
+        if (!m_tty || (!force && m_clock.elapsed() - m_lastShown < 100))
+            return;
+        m_lastShown = m_clock.elapsed();
+        const QString line = QStringLiteral("%1  registro %2 de %3  (arquivo %4 de %5)")
+                                 .arg(m_file)
+                                 .arg(m_done)
+                                 .arg(m_total)
+                                 .arg(qMin(m_overallDone + 1, qMax(m_overallTotal, 1)))
+                                 .arg(m_overallTotal);
+        out() << '\r' << line.leftJustified(m_progressWidth);
+        out().flush();
+        m_progressWidth = qMax(m_progressWidth, int(line.size()));
+    }
+
+    void clearProgress()
+    {
+        if (!m_tty || m_progressWidth == 0)
+            return;
+        out() << '\r' << QString(m_progressWidth, QLatin1Char(' ')) << '\r';
+        out().flush();
+        m_progressWidth = 0;
+    }
+
+    bool m_tty;
+    GenerationRun *m_run = nullptr;
+    bool m_headerShown = false;
+    QString m_file;
+    int m_done = 0, m_total = 0, m_overallDone = 0, m_overallTotal = 0;
+    QElapsedTimer m_clock;
+    qint64 m_lastShown = -1000;
+    int m_progressWidth = 0;
+};
+
+int usageError(const QString &message)
+{
+    err() << message << "\nUse \"sigap-ro-cli gerar --help\" para ver as opções.\n";
+    err().flush();
+    return ExitFailure;
+}
+
+int runGerar(const QStringList &args)
+{
+    const ParsedOptions options = parseOptions(
+        args, {QStringLiteral("mes"), QStringLiteral("entidade"), QStringLiteral("pasta"), QStringLiteral("grupos"),
+               QStringLiteral("ini")});
+    if (options.help) {
+        out() << kHelp;
+        out().flush();
+        return ExitOk;
+    }
+    if (!options.error.isEmpty())
+        return usageError(options.error);
+
+    RunOptions run;
+    // Month: 1..12, written with two digits.
+    bool ok = false;
+    const QString mesText = options.value(QStringLiteral("mes")).trimmed();
+    const int mes = mesText.toInt(&ok);
+    if (mesText.isEmpty())
+        return usageError(QStringLiteral("Informe o mês de referência com --mes (01 a 12)."));
+    if (!ok || mes < 1 || mes > 12)
+        return usageError(QStringLiteral("Mês de referência inválido: \"%1\" (use 01 a 12).").arg(mesText));
+    run.mes = QStringLiteral("%1").arg(mes, 2, 10, QLatin1Char('0'));
+
+    // Entity: "00" for all, otherwise its code with at least two digits.
+    const QString entidadeText = options.value(QStringLiteral("entidade"), QStringLiteral("00")).trimmed();
+    const qint64 entidade = entidadeText.toLongLong(&ok);
+    if (!ok || entidade < 0)
+        return usageError(QStringLiteral("Código de entidade inválido: \"%1\".").arg(entidadeText));
+    run.entidade = QStringLiteral("%1").arg(entidade, 2, 10, QLatin1Char('0'));
+
+    if (!options.has(QStringLiteral("pasta")) || options.value(QStringLiteral("pasta")).trimmed().isEmpty())
+        return usageError(QStringLiteral("Informe com --pasta a pasta onde os arquivos serão gerados."));
+    run.pastaDestino = QFileInfo(options.value(QStringLiteral("pasta"))).absoluteFilePath();
+
+    if (options.has(QStringLiteral("grupos"))) {
+        run.negocios = run.complementares = run.relacionamento = false;
+        const QStringList grupos = options.value(QStringLiteral("grupos")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (const QString &g : grupos) {
+            const QString name = g.trimmed().toLower();
+            if (name == QLatin1String("negocios") || name == QLatin1String("negócios"))
+                run.negocios = true;
+            else if (name == QLatin1String("complementares"))
+                run.complementares = true;
+            else if (name == QLatin1String("relacionamento"))
+                run.relacionamento = true;
+            else
+                return usageError(QStringLiteral("Grupo de arquivos desconhecido: \"%1\" "
+                                                 "(use negocios, complementares, relacionamento).")
+                                      .arg(g.trimmed()));
+        }
+    }
+
+    const QString iniPath = iniPathOption(options);
+    if (!QFileInfo(iniPath).isFile()) {
+        err() << "Arquivo de configuração não encontrado: " << iniPath << "\n";
+        err().flush();
+        return ExitFailure;
+    }
+
+    StderrMessages messages;
+    TerminalObserver observer(isatty(fileno(stdout)) != 0);
+    try {
+        Database db{ZeltIni(iniPath)};
+        db.create();
+
+        if (run.entidade != QLatin1String("00")) {
+            bool exists = false;
+            for (const QVariantMap &row : db.rows(QStringLiteral("SELECT EMPRESA FROM TABEMPRESA")))
+                if (row.value(QStringLiteral("EMPRESA")).toLongLong() == entidade)
+                    exists = true;
+            if (!exists) {
+                err() << "Entidade " << run.entidade << " não encontrada no cadastro de entidades (TABEMPRESA).\n";
+                err().flush();
+                return ExitFailure;
+            }
+        }
+
+        GenerationRun generation(db, messages, observer);
+        observer.setRun(&generation);
+        const auto previous = std::signal(SIGINT, onInterrupt);
+        RunOutcome outcome;
+        try {
+            outcome = generation.execute(run);
+        } catch (...) {
+            std::signal(SIGINT, previous);
+            throw;
+        }
+        std::signal(SIGINT, previous);
+        observer.finish();
+
+        switch (outcome) {
+        case RunOutcome::Completed:
+            return generation.state().ErroNaGeracao ? ExitWithDefects : ExitOk;
+        case RunOutcome::NotStarted:
+            return ExitNotStarted;
+        case RunOutcome::Cancelled:
+            err() << "Geração cancelada: o log de erros não foi gravado.\n";
+            err().flush();
+            return ExitCancelled;
+        case RunOutcome::Failed:
+            if (!generation.failureDetail().isEmpty() && generation.failureDetail() != messages.lastText)
+                err() << "Detalhe do erro: " << terminalText(generation.failureDetail()) << "\n";
+            err().flush();
+            return ExitFailure;
+        }
+    } catch (const std::exception &e) {
+        observer.finish();
+        err() << "Erro: " << terminalText(errorMessage(e)) << "\n";
+        err().flush();
+        return ExitFailure;
+    }
+    return ExitFailure;
+}
+
+const Registrar registrar({QStringLiteral("gerar"),
+                           QStringLiteral("gera os arquivos XML do SIGAP do mês de referência"), &runGerar});
+
+} // namespace
+
+} // namespace sigap::cli

@@ -1,0 +1,247 @@
+// Attachments, transactions and errors of the Firebird layer.
+#include "data/fbimpl.h"
+#include "data/win1252.h"
+
+#include <cmath>
+
+using namespace Firebird;
+
+namespace sigap::fb {
+
+namespace {
+
+const char *const userName = "QVRZELT8";
+const char *const password = "kobu";
+const int dialect = 3;
+const int pageSize = 16384;
+
+QByteArray xpbBytes(IXpbBuilder *xpb, Status &status)
+{
+    const auto *buffer = reinterpret_cast<const char *>(xpb->getBuffer(&status));
+    return QByteArray(buffer, int(xpb->getBufferLength(&status)));
+}
+
+QByteArray dpb(bool create, bool forcedWrites)
+{
+    Status status;
+    IXpbBuilder *xpb = master()->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
+    QByteArray bytes;
+    try {
+        xpb->insertString(&status, isc_dpb_user_name, userName);
+        xpb->insertString(&status, isc_dpb_password, password);
+        xpb->insertInt(&status, isc_dpb_sql_dialect, dialect);
+        xpb->insertString(&status, isc_dpb_lc_ctype, "NONE");
+        if (create) {
+            xpb->insertInt(&status, isc_dpb_page_size, pageSize);
+            if (!forcedWrites)
+                xpb->insertInt(&status, isc_dpb_force_write, 0);
+        }
+        bytes = xpbBytes(xpb, status);
+    } catch (...) {
+        xpb->dispose();
+        throw;
+    }
+    xpb->dispose();
+    return bytes;
+}
+
+// Read committed, record version, wait on locks, read-write.
+const QByteArray &tpb()
+{
+    static const QByteArray bytes = [] {
+        Status status;
+        IXpbBuilder *xpb = master()->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::TPB, nullptr, 0);
+        xpb->insertTag(&status, isc_tpb_read_committed);
+        xpb->insertTag(&status, isc_tpb_rec_version);
+        xpb->insertTag(&status, isc_tpb_wait);
+        xpb->insertTag(&status, isc_tpb_write);
+        const QByteArray result = xpbBytes(xpb, status);
+        xpb->dispose();
+        return result;
+    }();
+    return bytes;
+}
+
+IProvider *provider()
+{
+    static IProvider *const dispatcher = master()->getDispatcher();
+    return dispatcher;
+}
+
+Attachment attach(const QString &location, bool create, bool forcedWrites = true)
+{
+    const QByteArray path = encode1252(location);
+    const QByteArray params = dpb(create, forcedWrites);
+    Attachment attachment;
+    auto *d = attachment.impl();
+    const auto *buffer = reinterpret_cast<const unsigned char *>(params.constData());
+    d->att = create ? provider()->createDatabase(&d->status, path.constData(), unsigned(params.size()), buffer)
+                    : provider()->attachDatabase(&d->status, path.constData(), unsigned(params.size()), buffer);
+    return attachment;
+}
+
+} // namespace
+
+IMaster *master()
+{
+    static IMaster *const instance = fb_get_master_interface();
+    return instance;
+}
+
+QString statusText(const IStatus *status)
+{
+    const ISC_STATUS *vector = status->getErrors();
+    QStringList lines;
+    char buffer[1024];
+    while (fb_interpret(buffer, sizeof buffer, &vector) > 0)
+        lines << decode1252(buffer, int(qstrlen(buffer)));
+    return lines.isEmpty() ? QStringLiteral("Erro desconhecido do banco de dados.") : lines.join(QLatin1Char('\n'));
+}
+
+Error::Error(const QString &message)
+    : std::runtime_error(message.toStdString()), m_message(message)
+{
+}
+
+namespace {
+const qint64 powersOf10[19] = {1LL, 10LL, 100LL, 1000LL, 10000LL, 100000LL, 1000000LL, 10000000LL,
+                               100000000LL, 1000000000LL, 10000000000LL, 100000000000LL,
+                               1000000000000LL, 10000000000000LL, 100000000000000LL,
+                               1000000000000000LL, 10000000000000000LL, 100000000000000000LL,
+                               1000000000000000000LL};
+}
+
+double Decimal::toDouble() const
+{
+    return scale <= 0 ? double(value) : double(value) / double(powersOf10[qBound(0, scale, 18)]);
+}
+
+QString Decimal::toString() const
+{
+    const quint64 magnitude = value < 0 ? quint64(0) - quint64(value) : quint64(value);
+    QString digits = QString::number(magnitude);
+    if (scale > 0) {
+        if (digits.size() <= scale)
+            digits.prepend(QString(scale + 1 - digits.size(), QLatin1Char('0')));
+        digits.insert(digits.size() - scale, QLatin1Char('.'));
+    }
+    return value < 0 ? QLatin1Char('-') + digits : digits;
+}
+
+// ---- Attachment ----------------------------------------------------------------
+
+Attachment::Attachment() : d(std::make_unique<Impl>()) {}
+
+Attachment::~Attachment()
+{
+    if (d)
+        close();
+}
+
+Attachment::Attachment(Attachment &&) noexcept = default;
+Attachment &Attachment::operator=(Attachment &&other) noexcept
+{
+    if (this != &other) {
+        if (d)
+            close();
+        d = std::move(other.d);
+    }
+    return *this;
+}
+
+Attachment Attachment::open(const QString &location)
+{
+    return attach(location, false);
+}
+
+Attachment Attachment::create(const QString &location, bool forcedWrites)
+{
+    return attach(location, true, forcedWrites);
+}
+
+bool Attachment::isOpen() const
+{
+    return d && d->att;
+}
+
+void Attachment::close()
+{
+    if (!isOpen())
+        return;
+    QuietStatus status;
+    d->att->detach(&status);
+    if (status.failed()) // still in use (an open transaction): let go of our reference
+        d->att->release();
+    d->att = nullptr;
+}
+
+Transaction Attachment::begin()
+{
+    if (!isOpen())
+        throw Error(QStringLiteral("Não há conexão com o banco de dados."));
+    Transaction transaction;
+    auto *t = transaction.impl();
+    const QByteArray &params = tpb();
+    t->tra = d->att->startTransaction(&d->status, unsigned(params.size()),
+                                      reinterpret_cast<const unsigned char *>(params.constData()));
+    t->att = d->att;
+    t->att->addRef();
+    return transaction;
+}
+
+void Attachment::execute(const QString &sql, const Params &params)
+{
+    Transaction transaction = begin();
+    if (params.isEmpty()) {
+        const QByteArray text = encode1252(sql);
+        d->att->execute(&d->status, transaction.impl()->tra, unsigned(text.size()), text.constData(), dialect,
+                        nullptr, nullptr, nullptr, nullptr);
+    } else {
+        Statement statement(*this, transaction, sql);
+        statement.bindAll(params);
+        statement.execute();
+    }
+    transaction.commit();
+}
+
+// ---- Transaction ---------------------------------------------------------------
+
+Transaction::Impl::~Impl()
+{
+    QuietStatus status;
+    if (tra) {
+        tra->rollback(&status);
+        if (status.failed())
+            tra->release();
+    }
+    if (att)
+        att->release();
+}
+
+Transaction::Transaction() : d(std::make_unique<Impl>()) {}
+Transaction::~Transaction() = default;
+Transaction::Transaction(Transaction &&) noexcept = default;
+Transaction &Transaction::operator=(Transaction &&) noexcept = default;
+
+bool Transaction::isActive() const
+{
+    return d && d->tra;
+}
+
+void Transaction::commit()
+{
+    if (!isActive())
+        throw Error(QStringLiteral("A transação não está ativa."));
+    d->tra->commit(&d->status); // releases the interface on success
+    d->tra = nullptr;
+}
+
+void Transaction::rollback()
+{
+    if (!isActive())
+        throw Error(QStringLiteral("A transação não está ativa."));
+    d->tra->rollback(&d->status);
+    d->tra = nullptr;
+}
+
+} // namespace sigap::fb

@@ -1,0 +1,163 @@
+// The shared driver of every SIGAP generator.
+#include "sigap/generator.h"
+
+#include "data/database.h"
+#include "sigap/run.h"
+#include "sigap/xmlwriter.h"
+
+#include <vector>
+
+namespace sigap {
+
+Database &FillContext::db() { return m_run.db(); }
+
+const RunState &FillContext::state() const { return m_run.state(); }
+
+QDate FillContext::movementDate() const
+{
+    const RunState &s = m_run.state();
+    bool okDay = false, okMonth = false, okYear = false;
+    const int day = s.UltimoDia.toInt(&okDay);
+    const int month = s.Mes.toInt(&okMonth);
+    const int year = s.Exercicio.trimmed().toInt(&okYear);
+    if (!okDay || !okMonth || !okYear)
+        return QDate();
+    return QDate(year, month, day);
+}
+
+void FillContext::log(const QString &descricao, const QString &resolver)
+{
+    m_run.Log(m_logName, descricao, resolver, m_recordNumber);
+}
+
+namespace {
+
+// True when a source row belongs to the chosen entity: both sides compared as numbers when
+// both are integers, otherwise as trimmed texts.
+class EntityFilter
+{
+public:
+    EntityFilter(const QString &entidade, const SourceTable &source, const QString &routine)
+    {
+        const QString wanted = entidade.trimmed();
+        m_active = wanted != QLatin1String("00");
+        if (!m_active)
+            return;
+        m_column = source.column(QStringLiteral("EMPRESA"));
+        if (m_column < 0)
+            throw fb::Error(QStringLiteral("A consulta do arquivo %1 não traz a coluna EMPRESA: "
+                                           "não é possível filtrar pela entidade %2.")
+                                .arg(routine, wanted));
+        m_text = wanted;
+        m_number = wanted.toLongLong(&m_isNumber);
+    }
+
+    bool accepts(const SourceRow &row) const
+    {
+        if (!m_active)
+            return true;
+        const QString value = row.text(m_column).trimmed();
+        if (m_isNumber) {
+            bool ok = false;
+            const qint64 n = value.toLongLong(&ok);
+            if (ok)
+                return n == m_number;
+        }
+        return value == m_text;
+    }
+
+private:
+    bool m_active = false;
+    int m_column = -1;
+    QString m_text;
+    qint64 m_number = 0;
+    bool m_isNumber = false;
+};
+
+SourceTable readSource(Database &db, const QString &sql, const fb::Params &params)
+{
+    fb::Transaction transaction = db.begin();
+    fb::Statement statement(db.attachment(), transaction, sql);
+    statement.bindAll(params);
+    fb::Cursor cursor = statement.open();
+    SourceTable table = SourceTable::fetch(cursor);
+    cursor.close();
+    transaction.commit();
+    return table;
+}
+
+} // namespace
+
+void runGenerator(const GeneratorSpec &spec, GenerationRun &run)
+{
+    RunState &state = run.state();
+    if (state.cancelled())
+        return;
+    if (spec.custom) {
+        spec.custom(run);
+        return;
+    }
+
+    state.ErroNoArquivo = false;
+    run.CRIAR_ARQ(spec.listName);
+
+    OutputTable table(spec.fields);
+    FillContext context(run, spec.logName);
+    if (spec.prepare)
+        spec.prepare(context);
+
+    fb::Params params;
+    if (spec.params) {
+        params = spec.params(state);
+    } else {
+        params.insert(QStringLiteral("MES"), state.Mes);
+        params.insert(QStringLiteral("ANO"), state.Exercicio);
+    }
+    const SourceTable source = readSource(run.db(), spec.sql, params);
+
+    // The rows that take part: the chosen entity's, and those the file accepts.
+    const EntityFilter entity(state.Entidade, source, spec.routine);
+    std::vector<int> rows;
+    rows.reserve(size_t(source.rowCount()));
+    for (int i = 0; i < source.rowCount(); ++i) {
+        const SourceRow row = source.row(i);
+        if (entity.accepts(row) && (!spec.takesPart || spec.takesPart(row)))
+            rows.push_back(i);
+    }
+
+    const int total = int(rows.size());
+    run.setFileProgress(0, total);
+    RunObserver &observer = run.observer();
+    for (int k = 0; k < total; ++k) {
+        // A cancel stops the file at once: it is neither written nor closed in the list.
+        if (state.cancelled())
+            return;
+        Record record = table.append();
+        context.setRecordNumber(k + 1);
+        spec.fill(source.row(rows[size_t(k)]), record, context);
+        run.setFileProgress(k + 1, total);
+        observer.processEvents();
+    }
+    if (state.cancelled())
+        return;
+
+    if (spec.keep)
+        table.retain(spec.keep);
+    GERA_XML(spec.writerName, table, state, run.messages());
+
+    int count = total;
+    switch (spec.count) {
+    case GeneratorSpec::Count::SourceRows:
+        count = total;
+        break;
+    case GeneratorSpec::Count::Written:
+        count = state.RegistrosGravados;
+        break;
+    case GeneratorSpec::Count::Zero:
+        count = 0;
+        break;
+    }
+    run.Fecha_arq(spec.listName, count);
+}
+
+} // namespace sigap

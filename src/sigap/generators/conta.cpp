@@ -1,0 +1,136 @@
+// The bank account files: the bank and cash accounts moved in the year up to the reference
+// month, and the account-operation file, which is always written without records.
+#include "sigap/generators/generators.h"
+
+#include "sigap/run.h"
+#include "sigap/valuehelpers.h"
+#include "sigap/xmlwriter.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <stdexcept>
+
+namespace sigap::generators {
+
+namespace {
+
+enum ContaField {
+    CodigoEntidade,
+    MesAnoMovimento,
+    CodigoContaBalancete,
+    CodigoOrgaoUnidade,
+    CodigoRecursoVinculado,
+    CodigoBanco,
+    CodigoAgenciaBanco,
+    NumeroContaCorrente,
+    TipoConta,
+    ClassificacaoConta,
+};
+
+QString digitos(const QString &text) { return TRATA_CAMPO(QStringLiteral("I"), text); }
+
+} // namespace
+
+GeneratorSpec Conta()
+{
+    GeneratorSpec spec;
+    spec.routine = QStringLiteral("Conta");
+    spec.listName = QStringLiteral("CONTADISPONIBILIDADE.XML");
+    spec.writerName = QStringLiteral("ContaDisponibilidade");
+    spec.logName = QStringLiteral("CONTADISPONIBILIDADE.XML");
+    // Aliases are limited to 31 characters: the court account and the budget unit columns
+    // are read under shorter names.
+    spec.sql = QStringLiteral(
+        "SELECT A.EMPRESA, B.CODAUDESP AS DISCODIGOENTIDADE, "
+        "TC.BALCO AS DISCODIGOCONTABALANCETE, "
+        "CAST('0000' AS VARCHAR(4)) AS DISCODIGOORGAOUNIDADE, "
+        "A.VINGRUPO AS DISCODIGORECURSOVINCULADO, "
+        "'00' || COALESCE(A.BANCO, '000') AS DISCODIGOBANCO, "
+        "COALESCE(A.AGENCIA, '00000') AS DISCODIGOAGENCIABANCO, "
+        "A.CONTAC AS DISNUMEROCONTACORRENTE, "
+        "CASE WHEN SUBSTRING(A.BALCO FROM 1 FOR 4) = '3111' THEN '1' "
+        "WHEN A.TIPO = 'CM' THEN '2' ELSE '9' END AS DISTIPOCONTA, "
+        "CASE B.TIPO WHEN '1' THEN '1' WHEN '2' THEN '2' WHEN '8' THEN '3' ELSE '9' END "
+        "AS DISCLASSIFICACAOCONTA "
+        "FROM CONDIA_TCE TC "
+        "INNER JOIN DESCON A ON A.CONTA = TC.CONTA "
+        "INNER JOIN TABEMPRESA B ON B.EMPRESA = A.EMPRESA "
+        "WHERE EXTRACT(MONTH FROM TC.DATAE) <= :MES AND EXTRACT(YEAR FROM TC.DATAE) = :ANO "
+        "AND A.BALCO_TCE = TC.BALCO AND TC.IE NOT IN ('33', '34') "
+        "GROUP BY A.EMPRESA, B.CODAUDESP, TC.BALCO, A.VINGRUPO, A.BANCO, A.AGENCIA, A.CONTAC, "
+        "A.CONTA, A.TIPO, B.TIPO, A.BALCO");
+    spec.fields = {
+        {QStringLiteral("disCodigoEntidade"), FieldKind::Integer},
+        {QStringLiteral("disMesAnoMovimento"), FieldKind::Date},
+        {QStringLiteral("disCodigoContaBalanceteVerificacao"), FieldKind::Text, 20},
+        {QStringLiteral("disCodigoOrgaoUnidadeOrcamentaria"), FieldKind::Text, 4},
+        {QStringLiteral("disCodigoRecursoVinculado"), FieldKind::Text, 3},
+        {QStringLiteral("disCodigoBanco"), FieldKind::Text, 5},
+        {QStringLiteral("disCodigoAgenciaBanco"), FieldKind::Text, 6},
+        {QStringLiteral("disNumeroContaCorrente"), FieldKind::Text, 16},
+        {QStringLiteral("disTipoConta"), FieldKind::Text, 1},
+        {QStringLiteral("disClassificacaoConta"), FieldKind::Text, 1},
+    };
+
+    spec.fill = [](const SourceRow &src, Record &r, FillContext &ctx) {
+        const QString entidade = src.text(QStringLiteral("DISCODIGOENTIDADE"));
+        if (entidade.trimmed().isEmpty())
+            ctx.log(QStringLiteral("CAMPO CODIGO DA ENTIDADE NÃO PODE SER VAZIO"),
+                    QStringLiteral("MÓDULO TCE/RO - PARÂMETROS DA ENTIDADE "));
+        else
+            r.setInteger(CodigoEntidade, digitos(entidade).toLongLong());
+
+        r.setDate(MesAnoMovimento, ctx.movementDate());
+
+        const QString conta = src.text(QStringLiteral("DISCODIGOCONTABALANCETE"));
+        if (conta.trimmed().isEmpty()) {
+            r.setText(CodigoContaBalancete, QString(20, QLatin1Char('0')));
+            ctx.log(QStringLiteral("CAMPO CÓDIGO DA CONTA NÃO PODE SER VAZIO"), QStringLiteral("MÓDULO CONTAS "));
+        } else {
+            r.setText(CodigoContaBalancete, COMPLETA_ZEROS(digitos(conta), 20));
+        }
+
+        r.setText(CodigoOrgaoUnidade, QStringLiteral("0000"));
+        r.setText(CodigoRecursoVinculado, digitos(src.text(QStringLiteral("DISCODIGORECURSOVINCULADO"))));
+        r.setText(CodigoBanco, digitos(src.text(QStringLiteral("DISCODIGOBANCO"))));
+        r.setText(CodigoAgenciaBanco, digitos(src.text(QStringLiteral("DISCODIGOAGENCIABANCO")).left(5)));
+        r.setText(NumeroContaCorrente, digitos(src.text(QStringLiteral("DISNUMEROCONTACORRENTE"))));
+        r.setText(TipoConta, digitos(src.text(QStringLiteral("DISTIPOCONTA"))));
+        r.setText(ClassificacaoConta, digitos(src.text(QStringLiteral("DISCLASSIFICACAOCONTA"))));
+    };
+    return spec;
+}
+
+GeneratorSpec ContaOperacao()
+{
+    GeneratorSpec spec;
+    spec.routine = QStringLiteral("ContaOperacao");
+    spec.listName = QStringLiteral("CONTAOPERACAO.XML");
+    spec.writerName = QStringLiteral("ContaOperacao");
+    spec.logName = QStringLiteral("CONTAOPERACAO.XML");
+    // Written without records and without reading the database. Failures to write are not
+    // handled here: they end the generator and the run reports them.
+    spec.custom = [](GenerationRun &run) {
+        RunState &state = run.state();
+        if (state.cancelled())
+            return;
+        state.ErroNoArquivo = false;
+        run.CRIAR_ARQ(QStringLiteral("CONTAOPERACAO.XML"));
+
+        QFile file(arquivoDestino(state.PastaDestino, QStringLiteral("ContaOperacao.xml")));
+        const QByteArray content = QByteArray(kDeclaracaoXml) + "\r\n<ContaOperacao>\r\n</ContaOperacao>\r\n";
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size()
+            || !file.flush()) {
+            throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+                                         .arg(QDir::toNativeSeparators(file.fileName()), file.errorString())
+                                         .toStdString());
+        }
+        file.close();
+
+        run.Fecha_arq(QStringLiteral("CONTAOPERACAO.XML"), 0);
+    };
+    return spec;
+}
+
+} // namespace sigap::generators

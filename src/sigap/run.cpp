@@ -1,0 +1,352 @@
+// The generation run: checks before anything is touched, then the generators of the ticked
+// groups in their fixed order, the file list, the error log and cancellation.
+#include "sigap/run.h"
+
+#include "config/zeltini.h"
+#include "data/database.h"
+#include "data/datapacket.h"
+#include "sigap/crosschecks.h"
+#include "sigap/generator.h"
+#include "sigap/generators/generators.h"
+#include "sigap/messages.h"
+#include "sigap/valuehelpers.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace sigap {
+
+namespace {
+
+const QChar CR(13);
+const QString kAppTitle = QStringLiteral("TCE - RO (SIGAP)");
+
+QString errorText(const std::exception &e)
+{
+    if (const auto *fbError = dynamic_cast<const fb::Error *>(&e))
+        return fbError->message();
+    if (const auto *config = dynamic_cast<const ConfigError *>(&e))
+        return config->message();
+    if (const auto *packet = dynamic_cast<const DataPacketError *>(&e))
+        return packet->message();
+    if (const auto *run = dynamic_cast<const RunError *>(&e))
+        return run->message();
+    return QString::fromUtf8(e.what());
+}
+
+// The files of a folder whose name equals the given one without regard to case.
+QStringList matchingFiles(const QString &folder, const QString &name)
+{
+    QStringList found;
+    if (folder.isEmpty() || name.isEmpty())
+        return found;
+    const QDir dir(folder);
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &entry : entries)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            found << dir.filePath(entry);
+    return found;
+}
+
+struct RemainingCheck
+{
+    const char *column;
+    const char *message;
+};
+
+const RemainingCheck kRemainingChecks[] = {
+    {"CODLO_ANT", "Existem Empenhos de Restos à Pagar sem a Unidade Orçamentária do Exercício Anterior!!!"},
+    {"CATEC_ANT", "Existem Empenhos de Restos à Pagar sem a Categoria Econômica do Exercício Anterior!!!"},
+    {"CFPRO_ANT", "Existem Empenhos de Restos à Pagar sem a Funcional do Exercício Anterior!!!"},
+};
+
+} // namespace
+
+QString fileStatusText(FileStatus status)
+{
+    switch (status) {
+    case FileStatus::Filling:
+        return QStringLiteral("Arquivo sendo Preenchido");
+    case FileStatus::Success:
+        return QStringLiteral("Arquivo Gerado com Sucesso");
+    case FileStatus::WithErrors:
+        return QStringLiteral("Arquivo Criado com Erros");
+    case FileStatus::NoRecords:
+        return QStringLiteral("Arquivo sem Registros");
+    }
+    return QString();
+}
+
+QString FileRow::sizeText() const
+{
+    QLocale locale(QLocale::Portuguese, QLocale::Brazil);
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    const double kb = bytes < 0 ? 1.0 : double(bytes) / 1024.0;
+    return locale.toString(kb, 'f', 3) + QStringLiteral(" Kb");
+}
+
+GenerationRun::GenerationRun(Database &db, Messages &messages, RunObserver &observer)
+    : m_db(db), m_messages(messages), m_observer(observer)
+{
+}
+
+QString GenerationRun::errorLogPath() const
+{
+    return nativePath(PEGA_CAMINHO(m_db.ini(), QStringLiteral("D")) + QStringLiteral("ERROLOG.XML"));
+}
+
+void GenerationRun::setFileProgress(int done, int total) { m_observer.fileProgress(done, total); }
+
+void GenerationRun::lock()
+{
+    m_locked = true;
+    m_observer.runLocked(true);
+    m_observer.processEvents();
+}
+
+void GenerationRun::unlock()
+{
+    m_locked = false;
+    m_observer.runLocked(false);
+}
+
+RunOutcome GenerationRun::execute(const RunOptions &options)
+{
+    // One run at a time: a cancelled run may still be unwinding when "&Gerar" is enabled.
+    if (m_running || m_locked)
+        return RunOutcome::NotStarted;
+    m_running = true;
+    struct Running
+    {
+        bool &flag;
+        ~Running() { flag = false; }
+    } running{m_running};
+
+    // 1. Reset.
+    m_state.Cancelado = 0;
+    m_state.ErroNaGeracao = false;
+    m_state.ErroNoArquivo = false;
+    m_state.RegistrosGravados = 0;
+    m_state.ArquivoAtual.clear();
+    QString folder = options.pastaDestino;
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
+        folder += QLatin1Char('/');
+    m_state.PastaDestino = folder;
+    m_files.clear();
+    m_currentRow = -1;
+    m_overallDone = 0;
+    m_overallTotal = 0;
+    m_failureDetail.clear();
+
+    // 2. The output folder must exist.
+    if (options.pastaDestino.trimmed().isEmpty() || !QFileInfo(options.pastaDestino).isDir()) {
+        m_messages.warning(QStringLiteral("Atenção"), QStringLiteral("Local onde o Arquivo será gerado Inexistente!"));
+        return RunOutcome::NotStarted;
+    }
+    // 3. At least one group.
+    if (!options.negocios && !options.complementares && !options.relacionamento) {
+        m_messages.warning(QStringLiteral("Atenção"),
+                           QStringLiteral("Selecione pelo menos 1(um) tipo de arquivo a ser gerado!"));
+        return RunOutcome::NotStarted;
+    }
+
+    // 4-5. Entity, month, exercise and the month's last day.
+    m_state.Entidade = options.entidade.trimmed();
+    m_state.Mes = options.mes.trimmed().left(2);
+    m_state.Exercicio.clear();
+    bool haveClient = false;
+    m_db.select(QStringLiteral("SELECT MEXER FROM CADCLI"), {}, [&](const fb::Cursor &cursor) {
+        if (!haveClient)
+            m_state.Exercicio = cursor.text(0).trimmed();
+        haveClient = true;
+    });
+    if (!haveClient)
+        throw fb::Error(QStringLiteral("Cadastro do cliente (CADCLI) vazio: exercício não encontrado."));
+    m_state.UltimoDia = ULTIMO_DIA_MES(m_state.Mes, m_state.Exercicio);
+    if (m_state.UltimoDia.isEmpty())
+        throw RunError(QStringLiteral("Mês de referência inválido: \"%1\".").arg(options.mes));
+
+    // 6. Payments of the year up to the month that were not apportioned to commitments.
+    bool unapportioned = false;
+    fb::Params period;
+    period.insert(QStringLiteral("MES"), m_state.Mes);
+    period.insert(QStringLiteral("ANO"), m_state.Exercicio);
+    m_db.select(QStringLiteral("SELECT ORDPAG.ORDPG FROM ORDPAG LEFT JOIN RATEIO_PAGAMENTO RP ON RP.ORDPG=ORDPAG.ORDPG "
+                               "WHERE ID IS NULL AND ORDPAG.COMP='S' AND EXTRACT(MONTH FROM ORDPAG.DTPAG) <= :MES "
+                               "AND EXTRACT(YEAR FROM ORDPAG.DTPAG)=:ANO"),
+                period, [&](const fb::Cursor &) { unapportioned = true; });
+    if (unapportioned) {
+        m_messages.error(QStringLiteral("Geração Interrompida!!!"),
+                         QStringLiteral("Foram encontrados alguns pagamentos sem especificação do empenho!") + CR
+                             + QStringLiteral("Entre no módulo contas, no menu \"Conta Corrente\" - "
+                                              "\"6-Ordem de pagamento\" - \"6-Efetuar Rateio dos cheques p/ empenhos\""));
+        return RunOutcome::NotStarted;
+    }
+
+    // 7. The month's budget totals against the court's daily chart.
+    const QString primeiro = QStringLiteral("01.") + m_state.Mes + QLatin1Char('.') + m_state.Exercicio;
+    const QString ultimo = m_state.UltimoDia + QLatin1Char('.') + m_state.Mes + QLatin1Char('.') + m_state.Exercicio;
+    if (!CONFRONTA_RECEITA_CONTAS_CONDIA_TCE(m_db, m_messages, primeiro, ultimo))
+        return RunOutcome::NotStarted;
+    if (!CONFRONTA_DESPESA_CONTAS_CONDIA_TCE(m_db, m_messages, primeiro, ultimo))
+        return RunOutcome::NotStarted;
+
+    // 8-9. Lock, empty log, progress.
+    lock();
+    m_log.clear();
+    m_observer.fileProgress(0, 0);
+    m_overallTotal = (options.negocios ? 10 : 0) + (options.complementares ? 9 : 0)
+        + (options.relacionamento ? 2 : 0);
+    m_observer.overallProgress(0, m_overallTotal);
+
+    // 10. Generation.
+    try {
+        if (options.negocios) {
+            if (!remainingPayablesComplete()) {
+                unlock();
+                return RunOutcome::NotStarted;
+            }
+            if (!runGroup(generators::negocios()))
+                return RunOutcome::Cancelled;
+        }
+        if (options.complementares && !runGroup(generators::complementares()))
+            return RunOutcome::Cancelled;
+        if (options.relacionamento && !runGroup(generators::relacionamento()))
+            return RunOutcome::Cancelled;
+    } catch (const std::exception &e) {
+        m_failureDetail = errorText(e);
+    } catch (...) {
+        m_failureDetail = QStringLiteral("Erro desconhecido.");
+    }
+    if (!m_failureDetail.isEmpty()) {
+        m_messages.error(QStringLiteral("Erro"), QStringLiteral("Erro na Geração dos Arquivos!"));
+        cancel();
+        return RunOutcome::Failed;
+    }
+    // A cancel after the last file still means nothing is saved.
+    if (m_state.cancelled())
+        return RunOutcome::Cancelled;
+
+    // 11. The log of this run replaces the previous one; when it cannot be saved the previous
+    // log stays, the failure is shown and the window stays locked until it is cancelled.
+    try {
+        saveErrorLog(errorLogPath(), m_log);
+    } catch (const std::exception &e) {
+        m_failureDetail = errorText(e);
+        m_messages.error(kAppTitle, m_failureDetail);
+        return RunOutcome::Failed;
+    }
+
+    // 12-13. Closing message, unlock.
+    if (m_state.ErroNaGeracao)
+        m_messages.error(QStringLiteral("ERRO"), QStringLiteral("Existem Arquivos Gerados com Erro!"));
+    else
+        m_messages.information(QStringLiteral("OK"), QStringLiteral("Arquivos Gerados com Sucesso!"));
+    unlock();
+    return RunOutcome::Completed;
+}
+
+bool GenerationRun::remainingPayablesComplete()
+{
+    // Commitments of remaining-payables budget lines (3211...) need their previous-year
+    // classification before the business files can be made.
+    for (const RemainingCheck &check : kRemainingChecks) {
+        bool missing = false;
+        m_db.select(QStringLiteral("SELECT FIRST 1 A.FICHA FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA "
+                                   "WHERE SUBSTRING(B.BALCO FROM 1 FOR 4) = '3211' AND A.")
+                        + QLatin1String(check.column) + QStringLiteral(" IS NULL"),
+                    {}, [&](const fb::Cursor &) { missing = true; });
+        if (missing) {
+            m_messages.warning(QStringLiteral("Atenção"),
+                               QString::fromUtf8(check.message) + QLatin1Char('\n')
+                                   + QStringLiteral("Entre em Parâmetros > Restos à Pagar e verifique!!!"));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool GenerationRun::runGroup(const QVector<GeneratorSpec (*)()> &group)
+{
+    for (const auto factory : group) {
+        if (m_state.cancelled())
+            return false;
+        runGenerator(factory(), *this);
+        ++m_overallDone;
+        m_observer.overallProgress(m_overallDone, m_overallTotal);
+        m_observer.processEvents();
+    }
+    return !m_state.cancelled();
+}
+
+void GenerationRun::cancel()
+{
+    if (!m_locked)
+        return;
+    m_state.Cancelado = 1;
+    unlock();
+    m_state.ErroNoArquivo = true;
+    const bool fileInProgress = m_currentRow >= 0 && !m_files[m_currentRow].closed;
+    if (m_overallDone < m_overallTotal && fileInProgress)
+        Fecha_arq(m_state.ArquivoAtual, 1);
+    m_observer.processEvents();
+}
+
+void GenerationRun::CRIAR_ARQ(const QString &name)
+{
+    if (m_state.cancelled())
+        return;
+    // An older file of this name goes first, whatever the case of its name.
+    for (const QString &path : matchingFiles(m_state.PastaDestino, name))
+        QFile::remove(path);
+    m_state.ArquivoAtual = name;
+    FileRow row;
+    row.name = name;
+    row.status = FileStatus::Filling;
+    m_files.append(row);
+    m_currentRow = int(m_files.size()) - 1;
+    m_observer.fileStarted(m_currentRow, m_files.last());
+    m_observer.processEvents();
+}
+
+void GenerationRun::Fecha_arq(const QString &name, int count)
+{
+    if (m_currentRow < 0 || m_files[m_currentRow].closed)
+        return;
+    FileRow &row = m_files[m_currentRow];
+    row.count = count;
+    row.date = QDate::currentDate();
+    row.bytes = -1;
+    const QStringList found = matchingFiles(m_state.PastaDestino, name);
+    if (!found.isEmpty())
+        row.bytes = QFileInfo(found.first()).size();
+    if (count == 0)
+        row.status = FileStatus::NoRecords;
+    else
+        row.status = m_state.ErroNoArquivo ? FileStatus::WithErrors : FileStatus::Success;
+    row.closed = true;
+    m_observer.fileFinished(m_currentRow, row);
+}
+
+void GenerationRun::Log(const QString &arquivo, const QString &descricao, const QString &resolver, int linha)
+{
+    if (m_state.cancelled())
+        return;
+    m_state.ErroNoArquivo = true;
+    m_state.ErroNaGeracao = true;
+    m_observer.processEvents();
+    LogRecord record;
+    record.ARQUIVO = arquivo.left(50);
+    record.LINHA = linha;
+    record.DESCRICAO = descricao.left(5000);
+    record.RESOLVER = resolver.left(5000);
+    const QDateTime now = QDateTime::currentDateTime();
+    record.DATA = now.date();
+    record.HORA = QTime(now.time().hour(), now.time().minute(), now.time().second());
+    m_log.append(record);
+    m_observer.logged(record);
+    m_observer.processEvents();
+}
+
+} // namespace sigap
