@@ -254,6 +254,8 @@ bool TFrmPrincipalXMLRO::FormShow()
                          QStringLiteral("Erro ao Conectar com a Base de Dados!\nO Módulo será Finalizado!!"));
         return false;
     }
+    // The councillors' register: created empty in the data folder on a first start.
+    guarded(m_messages, [this] { m_vereadores.loadCreatingWhenMissing(m_db.ini()); });
     guarded(m_messages, [this] {
         const QList<QVariantMap> rows = m_db.rows(QStringLiteral("select clnt1,mexer from cadcli"));
         if (rows.isEmpty())

@@ -2,6 +2,7 @@
 // child windows (one at a time) and the status bar.
 #pragma once
 
+#include "registers/vereadores.h"
 #include "reports/report.h"
 
 #include <QMainWindow>
@@ -61,6 +62,9 @@ public:
     QWidget *activeChild() const;
     QMdiArea *mdiArea() const { return m_mdi; }
 
+    // The councillors' subsidies register loaded at start-up.
+    VereadorRegister &vereadores() { return m_vereadores; }
+
     // Disables or enables the nine buttons while a generation run is in progress.
     void setRunLocked(bool locked);
     bool isRunLocked() const { return m_runLocked; }
@@ -103,6 +107,7 @@ private:
     QList<QToolButton *> m_unavailable;
     qint64 m_annexPid = 0;
     QString m_annexPath;
+    VereadorRegister m_vereadores;
 };
 
 } // namespace sigap
