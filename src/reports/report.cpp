@@ -267,6 +267,17 @@ private:
         ctx.page = int(m_doc.pages.size());
         double h = 0;
         QList<Prepared> prepared = prepare(band, ctx, &h);
+        // A band with multi-line texts that does not fit starts here and continues on the
+        // next page, as long as its first line fits; any other band moves to the next page.
+        const bool splittable = std::any_of(band.elements.begin(), band.elements.end(), [](const Element &e) {
+            return e.kind == Element::Kind::Text && e.wrap;
+        });
+        if (m_y + h + reserve > m_bottom + 1e-6 && !m_pageEmpty && splittable && reserve <= 0
+            && m_y + firstLineHeight(band, ctx) <= m_bottom + 1e-6) {
+            m_lastContext = rowContext;
+            placeSplit(band, prepared, rowContext);
+            return;
+        }
         if (m_y + h + reserve > m_bottom + 1e-6 && !m_pageEmpty) {
             newPage(rowContext);
             ctx.page = int(m_doc.pages.size());
