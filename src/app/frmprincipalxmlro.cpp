@@ -289,6 +289,12 @@ void TFrmPrincipalXMLRO::openChild(QWidget *child)
     QMdiSubWindow *sub = m_mdi->addSubWindow(child, Qt::FramelessWindowHint);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     child->setAttribute(Qt::WA_DeleteOnClose);
+    // A child window that closes itself ("Fecha&r") takes its frame with it.
+    QPointer<QMdiSubWindow> frame(sub);
+    connect(child, &QObject::destroyed, m_mdi, [frame] {
+        if (frame)
+            QMetaObject::invokeMethod(frame.data(), [frame] { if (frame) frame->close(); }, Qt::QueuedConnection);
+    });
     sub->showMaximized();
     child->show();
     setUpdatesEnabled(true);
@@ -337,18 +343,36 @@ void TFrmPrincipalXMLRO::sblogClick()
     presentReport(document);
 }
 
+namespace {
+
+// State and start time of a process from /proc/<pid>/stat; empty when it is gone. The start
+// time tells the process we started from a later one that got the same number.
+QByteArray processStartTime(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray text = stat.readAll();
+    const int close = int(text.lastIndexOf(')'));
+    if (close < 0)
+        return {};
+    const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+    // Fields after the name start at the state (3rd field); the start time is the 22nd.
+    if (fields.size() < 20 || fields[0] == "Z" || fields[0] == "X")
+        return {};
+    return fields[19];
+}
+
+} // namespace
+
 bool TFrmPrincipalXMLRO::annexRunning() const
 {
     if (m_annexPid <= 0)
         return false;
-    // The process we started is still there and is still that program.
-    const QFileInfo exe(QStringLiteral("/proc/%1/exe").arg(m_annexPid));
-    if (!exe.exists())
+    if (!QFileInfo::exists(QStringLiteral("/proc/self/stat")))
         return ::kill(pid_t(m_annexPid), 0) == 0;
-    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(m_annexPid));
-    if (!cmdline.open(QIODevice::ReadOnly))
-        return false;
-    return cmdline.readAll().contains(QFileInfo(m_annexPath).fileName().toLocal8Bit());
+    const QByteArray started = processStartTime(m_annexPid);
+    return !started.isEmpty() && started == m_annexStarted;
 }
 
 void TFrmPrincipalXMLRO::sbanexoClick()
@@ -377,7 +401,7 @@ void TFrmPrincipalXMLRO::sbanexoClick()
         return;
     }
     m_annexPid = pid;
-    m_annexPath = program;
+    m_annexStarted = processStartTime(pid);
 }
 
 void TFrmPrincipalXMLRO::SPFECHARClick()

@@ -75,6 +75,9 @@ public:
     void sbanexoClick();
     void SPFECHARClick();
 
+    // The annex program this window started (0 when none).
+    qint64 annexProcessId() const { return m_annexPid; }
+
     // How a laid-out report is shown (the screen preview; replaceable in tests).
     std::function<void(const report::Document &)> presentReport;
 
@@ -106,7 +109,7 @@ private:
     bool m_runLocked = false;
     QList<QToolButton *> m_unavailable;
     qint64 m_annexPid = 0;
-    QString m_annexPath;
+    QByteArray m_annexStarted;
     VereadorRegister m_vereadores;
 };
 
