@@ -381,6 +381,8 @@ void TFrmXML::overallProgress(int done, int total)
 {
     p2->setRange(0, std::max(total, 1));
     p2->setValue(std::min(done, std::max(total, 1)));
+    // After each file the screen is always refreshed and a cancel click seen.
+    m_pumpNow = true;
 }
 
 void TFrmXML::flushFileProgress()
@@ -396,13 +398,14 @@ void TFrmXML::processEvents()
 {
     // Called for every record: the screen is refreshed (and a cancel click seen) at most
     // every few hundredths of a second, so the window costs the run next to nothing.
-    if (m_pump.isValid() && m_pump.elapsed() < kPumpIntervalMs)
+    if (!m_pumpNow && m_pump.isValid() && m_pump.elapsed() < kPumpIntervalMs)
         return;
     pumpEvents();
 }
 
 void TFrmXML::pumpEvents()
 {
+    m_pumpNow = false;
     flushFileProgress();
     QApplication::processEvents();
     m_pump.restart();

@@ -89,6 +89,7 @@ private:
     bool m_cursorSet = false;
     int m_fileDone = 0, m_fileTotal = 0;
     bool m_fileProgressPending = false;
+    bool m_pumpNow = false;
     QElapsedTimer m_pump;
 };
 
