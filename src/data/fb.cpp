@@ -2,7 +2,7 @@
 #include "data/fbimpl.h"
 #include "data/win1252.h"
 
-#include <cmath>
+#include <algorithm>
 
 using namespace Firebird;
 
@@ -168,9 +168,19 @@ void Attachment::close()
 {
     if (!isOpen())
         return;
+    // Transactions still open are rolled back: the engine does not detach while any is open.
     QuietStatus status;
+    while (!d->active.empty()) {
+        Transaction::Impl *t = d->active.back();
+        t->tra->rollback(&status);
+        if (status.failed())
+            t->tra->release();
+        status.init();
+        t->tra = nullptr;
+        t->finished();
+    }
     d->att->detach(&status);
-    if (status.failed()) // still in use (an open transaction): let go of our reference
+    if (status.failed())
         d->att->release();
     d->att = nullptr;
 }
@@ -186,6 +196,8 @@ Transaction Attachment::begin()
                                       reinterpret_cast<const unsigned char *>(params.constData()));
     t->att = d->att;
     t->att->addRef();
+    t->owner = d.get();
+    d->active.push_back(t);
     return transaction;
 }
 
@@ -214,8 +226,18 @@ Transaction::Impl::~Impl()
         if (status.failed())
             tra->release();
     }
+    finished();
     if (att)
         att->release();
+}
+
+void Transaction::Impl::finished()
+{
+    if (owner) {
+        auto &list = owner->active;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        owner = nullptr;
+    }
 }
 
 Transaction::Transaction() : d(std::make_unique<Impl>()) {}
@@ -234,6 +256,7 @@ void Transaction::commit()
         throw Error(QStringLiteral("A transação não está ativa."));
     d->tra->commit(&d->status); // releases the interface on success
     d->tra = nullptr;
+    d->finished();
 }
 
 void Transaction::rollback()
@@ -242,6 +265,7 @@ void Transaction::rollback()
         throw Error(QStringLiteral("A transação não está ativa."));
     d->tra->rollback(&d->status);
     d->tra = nullptr;
+    d->finished();
 }
 
 } // namespace sigap::fb

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 using namespace Firebird;
 
@@ -281,24 +282,29 @@ static QByteArray readBlob(Cursor::Impl *d, const unsigned char *p)
     return bytes;
 }
 
-#define FIELD(column)                                                                              \
-    if (column < 0 || column >= columnCount())                                                     \
-        throw Error(QStringLiteral("Coluna inexistente: %1").arg(column));                         \
-    const Column &c = d->columns->list[size_t(column)];                                            \
-    if (load<ISC_SHORT>(d->buffer.data() + c.nullOffset) != 0)                                     \
-        return {};                                                                                 \
-    const Field f{c, d->buffer.data() + c.offset};
+// The column's description and its value in the current row; no value for NULL.
+static std::optional<Field> fieldOf(const Cursor::Impl *d, int column)
+{
+    if (!d || !d->columns || column < 0 || column >= int(d->columns->list.size()))
+        throw Error(QStringLiteral("Coluna inexistente: %1").arg(column));
+    const Column &c = d->columns->list[size_t(column)];
+    if (load<ISC_SHORT>(d->buffer.data() + c.nullOffset) != 0)
+        return std::nullopt;
+    return Field{c, d->buffer.data() + c.offset};
+}
 
 bool Cursor::isNull(int column) const
 {
-    if (column < 0 || column >= columnCount())
-        throw Error(QStringLiteral("Coluna inexistente: %1").arg(column));
-    return load<ISC_SHORT>(d->buffer.data() + d->columns->list[size_t(column)].nullOffset) != 0;
+    return !fieldOf(d.get(), column);
 }
 
 QString Cursor::text(int column) const
 {
-    FIELD(column)
+    const auto field = fieldOf(d.get(), column);
+    if (!field)
+        return {};
+    const Field &f = *field;
+    const Column &c = f.c;
     switch (c.type) {
     case SQL_TEXT:
     case SQL_VARYING: return f.textValue();
@@ -327,7 +333,11 @@ qint32 Cursor::integer(int column) const
 
 qint64 Cursor::int64(int column) const
 {
-    FIELD(column)
+    const auto field = fieldOf(d.get(), column);
+    if (!field)
+        return {};
+    const Field &f = *field;
+    const Column &c = f.c;
     if (isInteger(c.type)) {
         const Decimal value = f.decimalValue();
         return value.scale == 0 ? value.value : roundToInt64(value.toDouble(), value.toString());
@@ -342,7 +352,11 @@ qint64 Cursor::int64(int column) const
 
 double Cursor::number(int column) const
 {
-    FIELD(column)
+    const auto field = fieldOf(d.get(), column);
+    if (!field)
+        return {};
+    const Field &f = *field;
+    const Column &c = f.c;
     if (isInteger(c.type))
         return f.decimalValue().toDouble();
     if (isFloat(c.type))
@@ -363,7 +377,11 @@ double Cursor::number(int column) const
 
 Decimal Cursor::decimal(int column) const
 {
-    FIELD(column)
+    const auto field = fieldOf(d.get(), column);
+    if (!field)
+        return {};
+    const Field &f = *field;
+    const Column &c = f.c;
     if (isInteger(c.type))
         return f.decimalValue();
     return parseDecimal(text(column));
@@ -371,7 +389,11 @@ Decimal Cursor::decimal(int column) const
 
 QDate Cursor::date(int column) const
 {
-    FIELD(column)
+    const auto field = fieldOf(d.get(), column);
+    if (!field)
+        return {};
+    const Field &f = *field;
+    const Column &c = f.c;
     switch (c.type) {
     case SQL_TYPE_DATE: return fromIscDate(load<ISC_DATE>(f.p));
     case SQL_TIMESTAMP: return fromIscDate(load<ISC_TIMESTAMP>(f.p).timestamp_date);
@@ -387,7 +409,11 @@ QDate Cursor::date(int column) const
 
 QTime Cursor::time(int column) const
 {
-    FIELD(column)
+    const auto field = fieldOf(d.get(), column);
+    if (!field)
+        return {};
+    const Field &f = *field;
+    const Column &c = f.c;
     switch (c.type) {
     case SQL_TYPE_TIME: return fromIscTime(load<ISC_TIME>(f.p));
     case SQL_TIMESTAMP: return fromIscTime(load<ISC_TIMESTAMP>(f.p).timestamp_time);
@@ -403,7 +429,11 @@ QTime Cursor::time(int column) const
 
 QDateTime Cursor::timestamp(int column) const
 {
-    FIELD(column)
+    const auto field = fieldOf(d.get(), column);
+    if (!field)
+        return {};
+    const Field &f = *field;
+    const Column &c = f.c;
     switch (c.type) {
     case SQL_TIMESTAMP: {
         const auto ts = load<ISC_TIMESTAMP>(f.p);
@@ -423,7 +453,11 @@ QDateTime Cursor::timestamp(int column) const
 
 QByteArray Cursor::blob(int column) const
 {
-    FIELD(column)
+    const auto field = fieldOf(d.get(), column);
+    if (!field)
+        return {};
+    const Field &f = *field;
+    const Column &c = f.c;
     if (c.type == SQL_BLOB)
         return readBlob(d.get(), f.p);
     if (c.type == SQL_TEXT || c.type == SQL_VARYING)
@@ -433,7 +467,11 @@ QByteArray Cursor::blob(int column) const
 
 QVariant Cursor::value(int column) const
 {
-    FIELD(column)
+    const auto field = fieldOf(d.get(), column);
+    if (!field)
+        return {};
+    const Field &f = *field;
+    const Column &c = f.c;
     switch (c.type) {
     case SQL_TEXT:
     case SQL_VARYING: return f.textValue();
@@ -460,7 +498,5 @@ QVariant Cursor::value(int column) const
     default: throw Error(QStringLiteral("Tipo de coluna não suportado: %1").arg(c.name));
     }
 }
-
-#undef FIELD
 
 } // namespace sigap::fb

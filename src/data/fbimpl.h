@@ -45,14 +45,17 @@ struct Attachment::Impl
 {
     Firebird::IAttachment *att = nullptr;
     Status status;
+    std::vector<Transaction::Impl *> active; // rolled back when the attachment closes
 };
 
 struct Transaction::Impl
 {
+    Attachment::Impl *owner = nullptr;
     Firebird::IAttachment *att = nullptr; // referenced, for blobs
     Firebird::ITransaction *tra = nullptr;
     Status status;
     ~Impl();
+    void finished(); // the transaction ended: forget it on both sides
 };
 
 // The result columns of a prepared statement, described once and shared by its cursors.

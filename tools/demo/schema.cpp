@@ -4,19 +4,15 @@
 #include <QFile>
 #include <QRegularExpression>
 
-// The schema is a resource of a static library: register it before the first read, since
-// the linker would otherwise leave the resource's own registration out.
-static void registerSchemaResource()
-{
-    Q_INIT_RESOURCE(demo);
-}
+// The schema is a resource of a static library: it must be registered explicitly.
+static void initDemoResources() { Q_INIT_RESOURCE(demo); }
 
 namespace sigap::demo {
 
 QStringList schemaStatements()
 {
-    static const bool registered = (registerSchemaResource(), true);
-    Q_UNUSED(registered);
+    static const bool registered = (initDemoResources(), true);
+    (void)registered;
     QFile file(QStringLiteral(":/demo/schema.sql"));
     if (!file.open(QIODevice::ReadOnly))
         throw fb::Error(QStringLiteral("Esquema do banco de dados não encontrado."));

@@ -1,4 +1,4 @@
-#include "testinstallation.h"
+#include "support/testinstallation.h"
 
 #include <QDir>
 #include <QFile>

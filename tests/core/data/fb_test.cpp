@@ -60,6 +60,24 @@ Attachment *FbTest::db = nullptr;
 
 } // namespace
 
+TEST_F(FbTest, ConnectionAndTransactionSettings)
+{
+    firstRow(QStringLiteral("SELECT d.MON$PAGE_SIZE, d.MON$SQL_DIALECT, a.MON$CHARACTER_SET_ID, a.MON$USER,"
+                            " t.MON$ISOLATION_MODE, t.MON$LOCK_TIMEOUT, t.MON$READ_ONLY"
+                            " FROM MON$DATABASE d, MON$ATTACHMENTS a, MON$TRANSACTIONS t"
+                            " WHERE a.MON$ATTACHMENT_ID = CURRENT_CONNECTION"
+                            " AND t.MON$TRANSACTION_ID = CURRENT_TRANSACTION"),
+             {}, [](const Cursor &c) {
+                 EXPECT_EQ(c.int64(0), 16384);
+                 EXPECT_EQ(c.int64(1), 3);
+                 EXPECT_EQ(c.int64(2), 0); // character set NONE
+                 EXPECT_EQ(c.text(3), QStringLiteral("QVRZELT8"));
+                 EXPECT_EQ(c.int64(4), 2); // read committed, record version
+                 EXPECT_EQ(c.int64(5), -1); // waits on locks
+                 EXPECT_EQ(c.int64(6), 0);
+             });
+}
+
 TEST_F(FbTest, EveryTypeAsTextAndTypedValue)
 {
     firstRow(QStringLiteral("SELECT * FROM TIPOS WHERE ID = 1"), {}, [](const Cursor &c) {
@@ -281,6 +299,33 @@ TEST_F(FbTest, TransactionsCommitAndRollBack)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NOMES")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NOMES WHERE NOME = 'C'")), 1);
     db->execute(QStringLiteral("DELETE FROM NOMES"));
+}
+
+TEST_F(FbTest, ClosingTheAttachmentRollsBackWhatIsStillOpen)
+{
+    const QString file = dir->filePath(QStringLiteral("fechar.fdb"));
+    Attachment own = Attachment::create(file, false);
+    own.execute(QStringLiteral("CREATE TABLE T (N INTEGER)"));
+    Transaction tr = own.begin();
+    Statement insert(own, tr, QStringLiteral("INSERT INTO T VALUES (:N)"));
+    insert.bind(QStringLiteral("N"), 1);
+    insert.execute();
+    Statement select(own, tr, QStringLiteral("SELECT N FROM T"));
+    Cursor rows = select.open();
+
+    own.close();
+    EXPECT_FALSE(own.isOpen());
+    EXPECT_FALSE(tr.isActive());
+    EXPECT_THROW(insert.execute(), Error);
+    EXPECT_THROW(rows.next(), Error);
+    EXPECT_THROW(own.begin(), Error);
+
+    Attachment again = Attachment::open(file);
+    Transaction check = again.begin();
+    Statement count(again, check, QStringLiteral("SELECT COUNT(*) FROM T"));
+    Cursor c = count.open();
+    ASSERT_TRUE(c.next());
+    EXPECT_EQ(c.int64(0), 0);
 }
 
 TEST_F(FbTest, PreparedStatementExecutedRepeatedly)
