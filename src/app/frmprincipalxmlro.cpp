@@ -35,8 +35,10 @@ namespace sigap {
 // ---- status pane with scrolling text -------------------------------------------------
 
 MarqueeLabel::MarqueeLabel(const QString &text, int stepMs, QWidget *parent)
-    : QWidget(parent), m_text(text)
+    : QFrame(parent), m_text(text)
 {
+    setFrameShape(QFrame::StyledPanel);
+    setFrameShadow(QFrame::Sunken);
     m_timer = new QTimer(this);
     connect(m_timer, &QTimer::timeout, this, [this] {
         const int textWidth = fontMetrics().horizontalAdvance(m_text);
@@ -51,12 +53,14 @@ QSize MarqueeLabel::sizeHint() const
     return QSize(fontMetrics().horizontalAdvance(m_text) + 40, fontMetrics().height() + 4);
 }
 
-void MarqueeLabel::paintEvent(QPaintEvent *)
+void MarqueeLabel::paintEvent(QPaintEvent *event)
 {
+    QFrame::paintEvent(event);
     QPainter p(this);
+    p.setClipRect(contentsRect());
     p.setPen(palette().color(QPalette::WindowText));
     // The text enters at the right edge and leaves at the left one.
-    const int x = width() - m_offset;
+    const int x = contentsRect().right() - m_offset;
     p.drawText(QRect(x, 0, fontMetrics().horizontalAdvance(m_text) + 4, height()),
                Qt::AlignVCenter | Qt::AlignLeft, m_text);
 }

@@ -5,6 +5,7 @@
 #include "registers/vereadores.h"
 #include "reports/report.h"
 
+#include <QFrame>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -23,7 +24,7 @@ class GroupBar;
 class Messages;
 
 // The scrolling text of the first status pane.
-class MarqueeLabel : public QWidget
+class MarqueeLabel : public QFrame
 {
     Q_OBJECT
 public:
@@ -33,7 +34,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent *) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QString m_text;

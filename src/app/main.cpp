@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QScreen>
 #include <QTranslator>
 
 int main(int argc, char **argv)
@@ -40,6 +41,9 @@ int main(int argc, char **argv)
     sigap::TFrmPrincipalXMLRO window(db, messages, QCoreApplication::applicationDirPath());
     if (!window.FormShow())
         return 1;
+    // Maximised also where no window manager does it.
+    if (const QScreen *screen = window.screen())
+        window.setGeometry(screen->availableGeometry());
     window.showMaximized();
     return app.exec();
 }

@@ -375,6 +375,10 @@ void TFrmXML::fileFinished(int row, const FileRow &file)
     item->setText(2, file.date.toString(QStringLiteral("dd/MM/yyyy")));
     item->setText(3, file.sizeText());
     item->setIcon(0, art::icon(statusPic(file.status)));
+    // The file is complete: its bar shows it whole, also when it had no records.
+    m_fileProgressPending = false;
+    p1->setRange(0, 1);
+    p1->setValue(1);
 }
 
 void TFrmXML::overallProgress(int done, int total)
