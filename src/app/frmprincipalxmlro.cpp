@@ -24,6 +24,7 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QProcess>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -112,6 +113,8 @@ TFrmPrincipalXMLRO::TFrmPrincipalXMLRO(Database &db, Messages &messages, const Q
         auto *preview = new ReportPreview(document, m_messages, this);
         preview->setAttribute(Qt::WA_DeleteOnClose);
         preview->setWindowModality(Qt::ApplicationModal);
+        if (const QScreen *screen = this->screen())
+            preview->setGeometry(screen->availableGeometry());
         preview->showMaximized();
     };
 
