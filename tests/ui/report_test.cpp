@@ -4,6 +4,7 @@
 #include "reports/ui/reportrender.h"
 
 #include <QBuffer>
+#include <algorithm>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -120,6 +121,22 @@ TEST(ErrorLogReport, LongLogSpreadsOverPagesWithoutLosingOrOverlappingText)
             resolverLines << line;
     EXPECT_GT(resolverLines.size(), 1);
     EXPECT_EQ(resolverLines.join(QLatin1Char(' ')), remedy);
+
+    // Every page the long problem continues on repeats its file and line headers.
+    int continued = 0;
+    for (const report::Page &page : doc.pages) {
+        const QStringList texts = page.texts();
+        if (std::none_of(texts.begin(), texts.end(), [](const QString &t) { return t.startsWith(QStringLiteral("problema")); }))
+            continue;
+        ++continued;
+        EXPECT_EQ(texts.count(QStringLiteral("Arquivo: EMPENHO.XML")), 1);
+        const auto firstLine = std::find_if(texts.begin(), texts.end(),
+                                            [](const QString &t) { return t.startsWith(QStringLiteral("problema")); });
+        const QStringList before = texts.mid(0, int(firstLine - texts.begin()));
+        EXPECT_TRUE(before.contains(QStringLiteral("Arquivo: EMPENHO.XML")));
+        EXPECT_TRUE(before.contains(QStringLiteral("Como Resolver:")));
+    }
+    EXPECT_GE(continued, 2);
 
     // The log's own date and time in the header.
     EXPECT_TRUE(doc.pages.first().texts().contains(QStringLiteral("15/03/2024 14:30:05")));
