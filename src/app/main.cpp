@@ -12,9 +12,34 @@
 #include <QScreen>
 #include <QTranslator>
 
+namespace {
+
+// What an event handler lets escape reaches the general error display; the program goes on.
+class Application : public QApplication
+{
+public:
+    Application(int &argc, char **argv, sigap::Messages &messages) : QApplication(argc, argv), m_messages(messages) {}
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception &e) {
+            sigap::showGeneralError(m_messages, sigap::errorMessage(e));
+        }
+        return false;
+    }
+
+private:
+    sigap::Messages &m_messages;
+};
+
+} // namespace
+
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    sigap::MessageBoxMessages messages;
+    Application app(argc, argv, messages);
     app.setApplicationName(QStringLiteral("sigap-ro"));
     app.setApplicationVersion(QStringLiteral(SIGAP_VERSION));
     sigap::applyDesktopStyle(app);
@@ -23,8 +48,6 @@ int main(int argc, char **argv)
     if (qtTranslator.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
                           QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtTranslator);
-
-    sigap::MessageBoxMessages messages;
 
     // The data module; its creation reads the exercise, which opens the connection. A failure
     // is shown and start-up goes on: the main window reports it and ends the program.
