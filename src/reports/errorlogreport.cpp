@@ -85,6 +85,7 @@ Definition errorLogReport(const ReportHeaderData &header)
     file.fields = {QStringLiteral("ARQUIVO")};
     file.header.height = 8;
     file.header.keepWithNext = true;
+    file.reprintHeader = true;
     file.header.elements << Element::box(QRectF(0, 1.5, 190, 5.5), kGroupFill);
     file.header.elements << Element::text(QRectF(1.5, 1.75, 186, 5),
                                           [](const Context &c) {
@@ -96,6 +97,7 @@ Definition errorLogReport(const ReportHeaderData &header)
     line.fields = {QStringLiteral("LINHA")};
     line.header.height = 6;
     line.header.keepWithNext = true;
+    line.reprintHeader = true;
     line.header.elements << Element::label(QRectF(0, 1, 11, 4.5), QStringLiteral("Linha:"), font(8, true));
     line.header.elements << Element::text(QRectF(11, 1, 13, 4.5), field(QStringLiteral("LINHA")), font(8));
     line.header.elements << Element::label(QRectF(25, 1, 72, 4.5), QStringLiteral("Problema"), font(8, true));

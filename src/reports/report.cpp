@@ -119,11 +119,16 @@ public:
                         break;
                     }
                 Context prev = context(&rows[i - 1]);
-                for (int g = groupCount - 1; g >= level; --g)
+                for (int g = groupCount - 1; g >= level; --g) {
                     printBand(m_def.groups[g].footer, prev);
+                    m_openGroups = g;
+                }
             }
-            for (int g = level; g < groupCount; ++g)
+            m_openGroups = level;
+            for (int g = level; g < groupCount; ++g) {
                 printBand(m_def.groups[g].header, ctx, reserveAfterGroupHeader(g, ctx));
+                m_openGroups = g + 1;
+            }
             printBand(m_def.detail, ctx);
         }
         Context last = context(&rows.last());
@@ -220,6 +225,18 @@ private:
     {
         finishPage();
         startPage(ctx);
+        // Groups that go on over the page break show their headers again.
+        for (int g = 0; g < m_openGroups && g < m_def.groups.size(); ++g) {
+            const Group &group = m_def.groups[g];
+            if (!group.reprintHeader || group.header.isEmpty())
+                continue;
+            Context c = ctx;
+            c.page = int(m_doc.pages.size());
+            double h = 0;
+            const QList<Prepared> prepared = prepare(group.header, c, &h);
+            placeWhole(prepared, m_y);
+            m_y += h;
+        }
     }
 
     void placeItem(const Element &e, const QRectF &rect, const QString &text)
@@ -267,6 +284,17 @@ private:
         ctx.page = int(m_doc.pages.size());
         double h = 0;
         QList<Prepared> prepared = prepare(band, ctx, &h);
+        // A band with multi-line texts that does not fit starts here and continues on the
+        // next page, as long as its first line fits; any other band moves to the next page.
+        const bool splittable = std::any_of(band.elements.begin(), band.elements.end(), [](const Element &e) {
+            return e.kind == Element::Kind::Text && e.wrap;
+        });
+        if (m_y + h + reserve > m_bottom + 1e-6 && !m_pageEmpty && splittable && reserve <= 0
+            && m_y + firstLineHeight(band, ctx) <= m_bottom + 1e-6) {
+            m_lastContext = rowContext;
+            placeSplit(band, prepared, rowContext);
+            return;
+        }
         if (m_y + h + reserve > m_bottom + 1e-6 && !m_pageEmpty) {
             newPage(rowContext);
             ctx.page = int(m_doc.pages.size());
@@ -335,6 +363,7 @@ private:
     double m_y = 0;
     double m_bottom = 0;
     bool m_pageEmpty = true;
+    int m_openGroups = 0; // group headers printed for the current row, outermost first
     Context m_lastContext;
 };
 

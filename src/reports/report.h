@@ -72,6 +72,7 @@ struct Group
 {
     QStringList fields;   // a new group starts when any of these values changes
     Band header;
+    bool reprintHeader = false; // header printed again at the top of each page the group continues on
     Band footer;
 };
 

@@ -2,6 +2,7 @@
 
 #include "reports/ui/reportrender.h"
 #include "sigap/messages.h"
+#include "sigap/ui/artwork.h"
 
 #include <QAction>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace sigap {
@@ -41,47 +43,48 @@ ReportPreview::ReportPreview(report::Document document, Messages &messages, QWid
     bar->setObjectName(QStringLiteral("previewToolBar"));
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     QStyle *st = style();
-    auto add = [&](const char *name, QStyle::StandardPixmap icon, const QString &text,
-                   const QKeySequence &key, auto slot) {
-        QAction *a = bar->addAction(st->standardIcon(icon), text);
+    auto add = [&](const char *name, const QIcon &icon, const QString &text, const QKeySequence &key,
+                   auto slot, bool textShown = true) {
+        QAction *a = bar->addAction(icon, text);
         a->setObjectName(QString::fromLatin1(name));
+        a->setToolTip(key.isEmpty() ? text : text + QStringLiteral(" (") + key.toString(QKeySequence::NativeText)
+                                                  + QLatin1Char(')'));
         if (!key.isEmpty())
             a->setShortcut(key);
+        if (!textShown)
+            if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(a)))
+                button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    add("actPrint", QStyle::SP_DialogSaveButton, QStringLiteral("&Imprimir..."), QKeySequence::Print,
+    add("actPrint", art::icon(art::Pic::Print), QStringLiteral("&Imprimir..."), QKeySequence::Print,
         [this] { printReport(); });
-    bar->actions().last()->setIcon(QIcon::fromTheme(QStringLiteral("document-print"),
-                                                    st->standardIcon(QStyle::SP_FileIcon)));
-    add("actPdf", QStyle::SP_DialogSaveButton, QStringLiteral("&Salvar PDF..."), QKeySequence::Save,
+    add("actPdf", art::icon(art::Pic::Pdf), QStringLiteral("&Salvar PDF..."), QKeySequence::Save,
         [this] { savePdf(); });
     bar->addSeparator();
-    add("actFirst", QStyle::SP_MediaSkipBackward, QStringLiteral("Primeira"), QKeySequence(Qt::Key_Home),
-        [this] { m_view->setCurrentPage(1); updatePageLabel(); });
-    add("actPrev", QStyle::SP_MediaSeekBackward, QStringLiteral("Anterior"), QKeySequence(Qt::Key_PageUp),
-        [this] { m_view->setCurrentPage(m_view->currentPage() - 1); updatePageLabel(); });
+    add("actFirst", st->standardIcon(QStyle::SP_MediaSkipBackward), QStringLiteral("Primeira página"),
+        QKeySequence(Qt::Key_Home), [this] { m_view->setCurrentPage(1); updatePageLabel(); }, false);
+    add("actPrev", st->standardIcon(QStyle::SP_MediaSeekBackward), QStringLiteral("Página anterior"),
+        QKeySequence(Qt::Key_PageUp),
+        [this] { m_view->setCurrentPage(m_view->currentPage() - 1); updatePageLabel(); }, false);
     m_pageLabel = new QLabel(this);
     m_pageLabel->setObjectName(QStringLiteral("pageLabel"));
     m_pageLabel->setMinimumWidth(110);
     m_pageLabel->setAlignment(Qt::AlignCenter);
     bar->addWidget(m_pageLabel);
-    add("actNext", QStyle::SP_MediaSeekForward, QStringLiteral("Próxima"), QKeySequence(Qt::Key_PageDown),
-        [this] { m_view->setCurrentPage(m_view->currentPage() + 1); updatePageLabel(); });
-    add("actLast", QStyle::SP_MediaSkipForward, QStringLiteral("Última"), QKeySequence(Qt::Key_End),
-        [this] { m_view->setCurrentPage(m_view->pageCount()); updatePageLabel(); });
+    add("actNext", st->standardIcon(QStyle::SP_MediaSeekForward), QStringLiteral("Próxima página"),
+        QKeySequence(Qt::Key_PageDown),
+        [this] { m_view->setCurrentPage(m_view->currentPage() + 1); updatePageLabel(); }, false);
+    add("actLast", st->standardIcon(QStyle::SP_MediaSkipForward), QStringLiteral("Última página"),
+        QKeySequence(Qt::Key_End), [this] { m_view->setCurrentPage(m_view->pageCount()); updatePageLabel(); },
+        false);
     bar->addSeparator();
-    add("actZoomIn", QStyle::SP_ArrowUp, QStringLiteral("Ampliar"), QKeySequence::ZoomIn,
-        [this] { m_view->zoomIn(); });
-    add("actZoomOut", QStyle::SP_ArrowDown, QStringLiteral("Reduzir"), QKeySequence::ZoomOut,
-        [this] { m_view->zoomOut(); });
-    add("actFitWidth", QStyle::SP_TitleBarMaxButton, QStringLiteral("Largura da página"), QKeySequence(),
-        [this] { m_view->fitToWidth(); });
-    add("actWholePage", QStyle::SP_TitleBarNormalButton, QStringLiteral("Página inteira"), QKeySequence(),
-        [this] { m_view->fitInView(); });
+    add("actZoomIn", QIcon(), QStringLiteral("Ampliar"), QKeySequence::ZoomIn, [this] { m_view->zoomIn(); });
+    add("actZoomOut", QIcon(), QStringLiteral("Reduzir"), QKeySequence::ZoomOut, [this] { m_view->zoomOut(); });
+    add("actFitWidth", QIcon(), QStringLiteral("Largura da página"), QKeySequence(), [this] { m_view->fitToWidth(); });
+    add("actWholePage", QIcon(), QStringLiteral("Página inteira"), QKeySequence(), [this] { m_view->fitInView(); });
     bar->addSeparator();
-    add("actClose", QStyle::SP_DialogCloseButton, QStringLiteral("&Fechar"), QKeySequence(),
-        [this] { close(); });
+    add("actClose", art::icon(art::Pic::Close), QStringLiteral("&Fechar"), QKeySequence(), [this] { close(); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

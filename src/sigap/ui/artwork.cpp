@@ -304,6 +304,35 @@ void draw(QPainter &p, Pic pic)
         p.drawPolygon(bottom);
         break;
     }
+    case Pic::Print: {
+        p.setPen(pen(kInk, 2));
+        p.setBrush(kPaper);
+        p.drawRect(QRectF(18, 6, 28, 20));
+        p.setBrush(QColor(0x9a, 0xa7, 0xad));
+        p.drawRoundedRect(QRectF(6, 22, 52, 24), 5, 5);
+        p.setBrush(kPaper);
+        p.drawRect(QRectF(18, 36, 28, 22));
+        p.setPen(pen(QColor(0xa9, 0xb4, 0xba), 2));
+        p.drawLine(QPointF(22, 44), QPointF(42, 44));
+        p.drawLine(QPointF(22, 50), QPointF(38, 50));
+        p.setPen(Qt::NoPen);
+        p.setBrush(kGreen);
+        p.drawEllipse(QPointF(50, 29), 2.5, 2.5);
+        break;
+    }
+    case Pic::Pdf: {
+        sheet(p, QRectF(10, 4, 40, 54), false);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kRed);
+        p.drawRoundedRect(QRectF(4, 30, 44, 18), 3, 3);
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPixelSize(13);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(4, 30, 44, 18), Qt::AlignCenter, QStringLiteral("PDF"));
+        break;
+    }
     case Pic::StatusSuccess:
         badge(p, QPointF(32, 32), 28, kGreen);
         check(p, QPointF(32, 33), 30);

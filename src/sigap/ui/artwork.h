@@ -28,6 +28,8 @@ enum class Pic {
     Close,         // "Fecha&r"
     Cancel,        // "Cancela&r"
     Hourglass,     // wait windows
+    Print,         // report preview: print
+    Pdf,           // report preview: save as PDF
     // File-list states.
     StatusSuccess,   // "Arquivo Gerado com Sucesso"
     StatusErrors,    // "Arquivo Criado com Erros"

@@ -3,6 +3,7 @@
 #include "config/zeltini.h"
 #include "data/datapacket.h"
 #include "data/fb.h"
+#include "sigap/run.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -64,6 +65,8 @@ QString errorMessage(const std::exception &e)
         return config->message();
     if (auto *packet = dynamic_cast<const DataPacketError *>(&e))
         return packet->message();
+    if (auto *run = dynamic_cast<const RunError *>(&e))
+        return run->message();
     return QString::fromLocal8Bit(e.what());
 }
 

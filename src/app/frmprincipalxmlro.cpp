@@ -1,0 +1,443 @@
+#include "app/frmprincipalxmlro.h"
+
+#include "app/groupbar.h"
+#include "config/zeltini.h"
+#include "data/database.h"
+#include "reports/errorlogreport.h"
+#include "reports/reportheader.h"
+#include "reports/ui/reportpreview.h"
+#include "reports/ui/reportrender.h"
+#include "sigap/errorlog.h"
+#include "sigap/messages.h"
+#include "sigap/ui/artwork.h"
+#include "sigap/ui/frmxml.h"
+#include "sigap/ui/messageboxmessages.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+
+#include <csignal>
+
+namespace sigap {
+
+// ---- status pane with scrolling text -------------------------------------------------
+
+MarqueeLabel::MarqueeLabel(const QString &text, int stepMs, QWidget *parent)
+    : QFrame(parent), m_text(text)
+{
+    setFrameShape(QFrame::StyledPanel);
+    setFrameShadow(QFrame::Sunken);
+    m_timer = new QTimer(this);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        const int textWidth = fontMetrics().horizontalAdvance(m_text);
+        m_offset = (m_offset + 1) % (width() + textWidth + 1);
+        update();
+    });
+    m_timer->start(stepMs);
+}
+
+QSize MarqueeLabel::sizeHint() const
+{
+    return QSize(fontMetrics().horizontalAdvance(m_text) + 40, fontMetrics().height() + 4);
+}
+
+void MarqueeLabel::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    QPainter p(this);
+    p.setClipRect(contentsRect());
+    p.setPen(palette().color(QPalette::WindowText));
+    // The text enters at the right edge and leaves at the left one.
+    const int x = contentsRect().right() - m_offset;
+    p.drawText(QRect(x, 0, fontMetrics().horizontalAdvance(m_text) + 4, height()),
+               Qt::AlignVCenter | Qt::AlignLeft, m_text);
+}
+
+// ---- main window ----------------------------------------------------------------------
+
+namespace {
+
+const QString kCompany = QStringLiteral("Quarvell SC Ltda. - Software");
+
+QLabel *pane(const char *name, const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFrameShape(QFrame::StyledPanel);
+    label->setFrameShadow(QFrame::Sunken);
+    return label;
+}
+
+} // namespace
+
+TFrmPrincipalXMLRO::TFrmPrincipalXMLRO(Database &db, Messages &messages, const QString &programFolder,
+                                       QWidget *parent)
+    : QMainWindow(parent), m_db(db), m_messages(messages), m_programFolder(programFolder)
+{
+    setObjectName(QStringLiteral("FrmPrincipalXMLRO"));
+    setWindowIcon(art::icon(art::Pic::App));
+
+    auto *central = new QWidget(this);
+    auto *outer = new QVBoxLayout(central);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    buildHeader();
+    outer->addWidget(findChild<QWidget *>(QStringLiteral("pnlTopo")));
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    buildSideBar();
+    body->addWidget(RzGroupBar1);
+    m_mdi = new QMdiArea(central);
+    m_mdi->setObjectName(QStringLiteral("mdiArea"));
+    m_mdi->setBackground(QColor(0xdf, 0xe7, 0xe7));
+    body->addWidget(m_mdi, 1);
+    outer->addLayout(body, 1);
+    setCentralWidget(central);
+    buildStatusBar();
+
+    presentReport = [this](const report::Document &document) {
+        auto *preview = new ReportPreview(document, m_messages, this);
+        preview->setAttribute(Qt::WA_DeleteOnClose);
+        preview->setWindowModality(Qt::ApplicationModal);
+        if (const QScreen *screen = this->screen())
+            preview->setGeometry(screen->availableGeometry());
+        preview->showMaximized();
+    };
+
+    FormCreate();
+    resize(1024, 700);
+}
+
+TFrmPrincipalXMLRO::~TFrmPrincipalXMLRO() = default;
+
+QString TFrmPrincipalXMLRO::version()
+{
+    return QStringLiteral(SIGAP_VERSION);
+}
+
+void TFrmPrincipalXMLRO::buildHeader()
+{
+    auto *top = new QWidget(this);
+    top->setObjectName(QStringLiteral("pnlTopo"));
+    top->setAttribute(Qt::WA_StyledBackground);
+    top->setFixedHeight(64);
+    auto *layout = new QHBoxLayout(top);
+    layout->setContentsMargins(8, 4, 10, 4);
+    auto *picture = new QLabel(top);
+    picture->setObjectName(QStringLiteral("imgProduto"));
+    picture->setPixmap(art::banner(QSize(460, 56)));
+    layout->addWidget(picture);
+    layout->addStretch(1);
+    SPFECHAR = new QToolButton(top);
+    SPFECHAR->setObjectName(QStringLiteral("SPFECHAR"));
+    SPFECHAR->setIcon(art::icon(art::Pic::Exit));
+    SPFECHAR->setIconSize(QSize(40, 40));
+    SPFECHAR->setToolTip(QStringLiteral("Sair"));
+    SPFECHAR->setAutoRaise(true);
+    SPFECHAR->setCursor(Qt::PointingHandCursor);
+    connect(SPFECHAR, &QToolButton::clicked, this, [this] { guarded(m_messages, [this] { SPFECHARClick(); }); });
+    layout->addWidget(SPFECHAR);
+}
+
+void TFrmPrincipalXMLRO::buildSideBar()
+{
+    RzGroupBar1 = new GroupBar(this);
+    RzGroupBar1->setFixedWidth(160);
+    const int arquivos = RzGroupBar1->addGroup(QStringLiteral("Arquivos"), QStringLiteral("Arquivos"));
+    const int parametros = RzGroupBar1->addGroup(QStringLiteral("Parametros"), QStringLiteral("Parâmetros"));
+    const int anexos = RzGroupBar1->addGroup(QStringLiteral("Anexos"), QStringLiteral("Anexos"));
+    using art::Pic;
+    SBGerar = RzGroupBar1->addButton(arquivos, QStringLiteral("SBGerar"), QStringLiteral("Gerar Arquivos"),
+                                     QStringLiteral("Gerar arquivos XML para Importação no SIGAP"),
+                                     art::icon(Pic::Generate));
+    sblog = RzGroupBar1->addButton(arquivos, QStringLiteral("sblog"), QStringLiteral("Último Log de Erros"),
+                                   QStringLiteral("Último Log de Erros"), art::icon(Pic::Log));
+    SBVereador = RzGroupBar1->addButton(arquivos, QStringLiteral("SBVereador"), QStringLiteral("Subsídios Vereadores"),
+                                        QStringLiteral("Subsídio Vereadores (Somente para o Legislativo)"),
+                                        art::icon(Pic::Councillors));
+    sbbalancete = RzGroupBar1->addButton(arquivos, QStringLiteral("sbbalancete"), QStringLiteral("Balanc.de Verificação"),
+                                         QStringLiteral("Balancete de Verificação"), art::icon(Pic::TrialBalance));
+    SbEnt = RzGroupBar1->addButton(parametros, QStringLiteral("SbEnt"), QStringLiteral("Config. da Entidade"),
+                                   QStringLiteral("Parâmetros da Entidade"), art::icon(Pic::Entity));
+    sbUnid = RzGroupBar1->addButton(parametros, QStringLiteral("sbUnid"), QStringLiteral("Unid. Orçamentária"),
+                                    QStringLiteral("Parâmetros da Unidade Orçamentária"), art::icon(Pic::BudgetUnit));
+    spRestos = RzGroupBar1->addButton(parametros, QStringLiteral("spRestos"), QStringLiteral("Restos à Pagar"),
+                                      QStringLiteral("Parâmetros dos Restos à Pagar"), art::icon(Pic::Payables));
+    sbanexo = RzGroupBar1->addButton(anexos, QStringLiteral("sbanexo"), QStringLiteral("Anexos do TCE/RO"),
+                                     QStringLiteral("Anexos do TCE/RO"), art::icon(Pic::Annex));
+
+    auto handler = [this](QToolButton *b, void (TFrmPrincipalXMLRO::*fn)()) {
+        connect(b, &QToolButton::clicked, this, [this, fn] { guarded(m_messages, [this, fn] { (this->*fn)(); }); });
+    };
+    handler(SBGerar, &TFrmPrincipalXMLRO::SBGerarClick);
+    handler(sblog, &TFrmPrincipalXMLRO::sblogClick);
+    handler(sbanexo, &TFrmPrincipalXMLRO::sbanexoClick);
+
+    // Windows that this version does not have yet: shown, but not usable.
+    m_unavailable = {SBVereador, sbbalancete, SbEnt, sbUnid, spRestos};
+    for (QToolButton *b : m_unavailable)
+        b->setToolTip(b->toolTip() + QStringLiteral("\n(Não disponível nesta versão do programa.)"));
+    updateButtons();
+}
+
+void TFrmPrincipalXMLRO::buildStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StsMain"));
+    bar->setSizeGripEnabled(false);
+    RzMarqueeStatus1 = new MarqueeLabel(kCompany, 50, bar);
+    RzMarqueeStatus1->setObjectName(QStringLiteral("RzMarqueeStatus1"));
+    RzMarqueeStatus1->setFixedWidth(230);
+    RzClockStatus1 = pane("RzClockStatus1", QString(), bar);
+    RzClockStatus1->setAlignment(Qt::AlignCenter);
+    RzClockStatus1->setMinimumWidth(150);
+    auto *clock = new QTimer(RzClockStatus1);
+    auto tick = [this] {
+        RzClockStatus1->setText(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+    };
+    connect(clock, &QTimer::timeout, RzClockStatus1, tick);
+    tick();
+    clock->start(100);
+    Exerc = pane("Exerc", QStringLiteral("Ex: "), bar);
+    Exerc->setAlignment(Qt::AlignCenter);
+    Exerc->setMinimumWidth(80);
+    CLI = pane("CLI", kCompany, bar);
+    Vrs = pane("Vrs", QString(), bar);
+    Vrs->setMinimumWidth(110);
+    bar->addPermanentWidget(RzMarqueeStatus1);
+    bar->addPermanentWidget(RzClockStatus1);
+    bar->addPermanentWidget(Exerc);
+    bar->addPermanentWidget(CLI, 1);
+    bar->addPermanentWidget(Vrs);
+}
+
+QString TFrmPrincipalXMLRO::programFile(const QString &name) const
+{
+    const QDir dir(m_programFolder);
+    const QStringList files = dir.entryList(QDir::Files | QDir::Hidden);
+    for (const QString &f : files)
+        if (f.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(f);
+    return QString();
+}
+
+void TFrmPrincipalXMLRO::FormCreate()
+{
+    RzGroupBar1->setFixedWidth(160);
+    // Installations that carry the accounting product's updater show when it last changed.
+    const QString updater = programFile(QStringLiteral("PLUVENA8.exe"));
+    if (!updater.isEmpty()) {
+        const QDateTime changed = QFileInfo(updater).lastModified();
+        setWindowTitle(QStringLiteral("ZELT 8.0 - MÓDULO TCE - RO - Atualizado dia ")
+                       + changed.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ')
+                       + changed.toString(QStringLiteral("hh:mm:ss")) + QStringLiteral(" - Versão: ")
+                       + version());
+    } else {
+        setWindowTitle(QString());
+    }
+    Vrs->setText(QStringLiteral("Vrs: ") + version());
+}
+
+bool TFrmPrincipalXMLRO::FormShow()
+{
+    try {
+        m_db.connect();
+    } catch (const std::exception &) {
+        m_messages.error(QStringLiteral("Erro"),
+                         QStringLiteral("Erro ao Conectar com a Base de Dados!\nO Módulo será Finalizado!!"));
+        return false;
+    }
+    // The councillors' register: created empty in the data folder on a first start.
+    guarded(m_messages, [this] { m_vereadores.loadCreatingWhenMissing(m_db.ini()); });
+    guarded(m_messages, [this] {
+        const QList<QVariantMap> rows = m_db.rows(QStringLiteral("select clnt1,mexer from cadcli"));
+        if (rows.isEmpty())
+            return;
+        Exerc->setText(QStringLiteral("Ex: ") + rows.first().value(QStringLiteral("MEXER")).toString().trimmed());
+        CLI->setText(rows.first().value(QStringLiteral("CLNT1")).toString().trimmed());
+    });
+    return true;
+}
+
+QWidget *TFrmPrincipalXMLRO::activeChild() const
+{
+    QMdiSubWindow *sub = m_mdi->currentSubWindow();
+    if (!sub && !m_mdi->subWindowList().isEmpty())
+        sub = m_mdi->subWindowList().last();
+    return sub ? sub->widget() : nullptr;
+}
+
+void TFrmPrincipalXMLRO::openChild(QWidget *child)
+{
+    // One child window at a time: the current one is closed and freed first.
+    const QList<QMdiSubWindow *> subs = m_mdi->subWindowList();
+    for (QMdiSubWindow *sub : subs) {
+        if (!sub->close()) {
+            delete child; // the current window refused to close (a run is in progress)
+            return;
+        }
+        delete sub;
+    }
+    setUpdatesEnabled(false);
+    QMdiSubWindow *sub = m_mdi->addSubWindow(child, Qt::FramelessWindowHint);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    child->setAttribute(Qt::WA_DeleteOnClose);
+    // A child window that closes itself ("Fecha&r") takes its frame with it.
+    QPointer<QMdiSubWindow> frame(sub);
+    connect(child, &QObject::destroyed, m_mdi, [frame] {
+        if (frame)
+            QMetaObject::invokeMethod(frame.data(), [frame] { if (frame) frame->close(); }, Qt::QueuedConnection);
+    });
+    sub->showMaximized();
+    child->show();
+    setUpdatesEnabled(true);
+    m_mdi->setActiveSubWindow(sub);
+}
+
+QList<QToolButton *> TFrmPrincipalXMLRO::lockedButtons() const
+{
+    return {SBGerar, SBVereador, sbbalancete, sblog, SbEnt, sbUnid, spRestos, sbanexo, SPFECHAR};
+}
+
+void TFrmPrincipalXMLRO::updateButtons()
+{
+    for (QToolButton *b : lockedButtons())
+        b->setEnabled(!m_runLocked && !m_unavailable.contains(b));
+}
+
+void TFrmPrincipalXMLRO::setRunLocked(bool locked)
+{
+    m_runLocked = locked;
+    updateButtons();
+}
+
+void TFrmPrincipalXMLRO::SBGerarClick()
+{
+    auto *window = new TFrmXML(m_db, m_messages);
+    connect(window, &TFrmXML::runLockChanged, this, &TFrmPrincipalXMLRO::setRunLocked);
+    openChild(window);
+    window->FormShow();
+}
+
+void TFrmPrincipalXMLRO::sblogClick()
+{
+    QList<LogRecord> records;
+    ReportHeaderData header;
+    try {
+        records = loadErrorLog(nativePath(PEGA_CAMINHO(m_db.ini(), QStringLiteral("D")) + QStringLiteral("ERROLOG.XML")));
+        header = readReportHeader(m_db);
+    } catch (const std::exception &) {
+        m_messages.error(QStringLiteral("Atenção"), QStringLiteral("Arquivo de Log não Econtrado!"));
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const report::Document document = report::layoutForPrinting(errorLogReport(header), errorLogRows(records));
+    QApplication::restoreOverrideCursor();
+    presentReport(document);
+}
+
+namespace {
+
+// State and start time of a process from /proc/<pid>/stat; empty when it is gone. The start
+// time tells the process we started from a later one that got the same number.
+QByteArray processStartTime(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray text = stat.readAll();
+    const int close = int(text.lastIndexOf(')'));
+    if (close < 0)
+        return {};
+    const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+    // Fields after the name start at the state (3rd field); the start time is the 22nd.
+    if (fields.size() < 20 || fields[0] == "Z" || fields[0] == "X")
+        return {};
+    return fields[19];
+}
+
+} // namespace
+
+bool TFrmPrincipalXMLRO::annexRunning() const
+{
+    if (m_annexPid <= 0)
+        return false;
+    if (!QFileInfo::exists(QStringLiteral("/proc/self/stat")))
+        return ::kill(pid_t(m_annexPid), 0) == 0;
+    const QByteArray started = processStartTime(m_annexPid);
+    return !started.isEmpty() && started == m_annexStarted;
+}
+
+void TFrmPrincipalXMLRO::sbanexoClick()
+{
+    if (annexRunning()) {
+        // Bringing another program's window forward is the window manager's decision here.
+        m_messages.information(QStringLiteral("ATENÇÃO"),
+                               QStringLiteral("Os Anexos do TCE/RO já estão abertos.\n"
+                                              "Este sistema não permite trazer a janela deles para a frente "
+                                              "automaticamente: alterne para ela pela barra de tarefas."));
+        return;
+    }
+    const QString folder = QDir::toNativeSeparators(QDir(m_programFolder).absolutePath()) + QDir::separator();
+    const QString program = programFile(QStringLiteral("DANUVE8.exe"));
+    if (program.isEmpty()) {
+        m_messages.information(QStringLiteral("ATENÇÃO"),
+                               QStringLiteral("O arquivo ") + folder + QStringLiteral("DANUVE8.exe")
+                                   + QStringLiteral(" não foi encontrado!"));
+        return;
+    }
+    qint64 pid = 0;
+    if (!QProcess::startDetached(program, {QStringLiteral("ok")}, m_programFolder, &pid)) {
+        m_messages.error(QStringLiteral("Erro"),
+                         QStringLiteral("Não foi possível iniciar o programa ") + QDir::toNativeSeparators(program)
+                             + QStringLiteral("."));
+        return;
+    }
+    m_annexPid = pid;
+    m_annexStarted = processStartTime(pid);
+}
+
+void TFrmPrincipalXMLRO::SPFECHARClick()
+{
+    // The first press closes the child window; with none open it asks to leave.
+    if (!m_mdi->subWindowList().isEmpty()) {
+        for (QMdiSubWindow *sub : m_mdi->subWindowList())
+            if (sub->close())
+                delete sub;
+        return;
+    }
+    if (m_messages.question(QStringLiteral("Atenção"), QStringLiteral("Deseja sair do Gerador de Arquivos do TCE/RO?"),
+                            true))
+        close();
+}
+
+void TFrmPrincipalXMLRO::closeEvent(QCloseEvent *event)
+{
+    // A generation run in progress keeps the program open; it can be cancelled first.
+    if (m_runLocked) {
+        event->ignore();
+        return;
+    }
+    for (QMdiSubWindow *sub : m_mdi->subWindowList())
+        if (!sub->close()) {
+            event->ignore();
+            return;
+        }
+    QMainWindow::closeEvent(event);
+}
+
+} // namespace sigap
