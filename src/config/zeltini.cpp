@@ -2,6 +2,8 @@
 // mapping composed workstation paths onto this file system.
 #include "config/zeltini.h"
 
+#include "data/win1252.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -20,22 +22,6 @@ ConfigError::ConfigError(const QString &message)
 
 namespace {
 
-// Windows-1252 bytes as text (0x80-0x9F differ from Latin-1; 5 bytes are unassigned and
-// kept as their C1 control characters, as Windows does).
-QString decodeAnsi(const QByteArray &bytes)
-{
-    static const char16_t high[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    QString text(bytes.size(), Qt::Uninitialized);
-    for (int i = 0; i < bytes.size(); ++i) {
-        const uchar b = uchar(bytes[i]);
-        text[i] = (b >= 0x80 && b < 0xA0) ? QChar(high[b - 0x80]) : QChar(b);
-    }
-    return text;
-}
-
 // The text of the file. Windows ini files are ANSI (here Windows-1252); a file saved with a
 // byte-order mark (Notepad's "UTF-8" or "Unicode") is decoded accordingly, so that its first
 // section header is still recognised.
@@ -51,7 +37,7 @@ QString iniText(const QByteArray &bytes)
         auto decode = QStringDecoder(QStringDecoder::Utf16BE);
         return decode(bytes.mid(2));
     }
-    return decodeAnsi(bytes);
+    return decode1252(bytes);
 }
 
 // A value as the Windows profile functions return it: blanks around it removed, and one

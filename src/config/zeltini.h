@@ -61,7 +61,8 @@ QString productRoot(const QString &path);
 // Maps a composed workstation path (separators "\" or "/") onto this file system: "\"
 // becomes "/", and each existing component is matched without regard to case, so
 // "…\ARQ2026\VEREADOR_RO.XML" finds "…/arq2026/Vereador_ro.xml". Components that do not
-// exist keep their spelling. A trailing separator is kept.
+// exist keep their spelling. A trailing separator is kept. Drive letters and "\\server"
+// prefixes are not translated: an installation on this system configures its own folders.
 QString nativePath(const QString &composed);
 
 // True when a database location names a server ("host:/path" or "host:C:\path"), false for

@@ -6,6 +6,7 @@ namespace sigap::generators {
 const QVector<Factory> &negocios()
 {
     static const QVector<Factory> list = {
+        &Vereador,
     };
     return list;
 }
