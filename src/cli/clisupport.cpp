@@ -4,6 +4,7 @@
 #include "data/datapacket.h"
 #include "data/fb.h"
 #include "sigap/run.h"
+#include "sigap/valuehelpers.h"
 
 #include <QFileInfo>
 
@@ -101,6 +102,8 @@ QString errorMessage(const std::exception &e)
         return packet->message();
     if (const auto *run = dynamic_cast<const RunError *>(&e))
         return run->message();
+    if (const auto *value = dynamic_cast<const ValueError *>(&e))
+        return value->message();
     return QString::fromUtf8(e.what());
 }
 

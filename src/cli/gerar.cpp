@@ -116,7 +116,7 @@ private:
 
     void showProgress(bool force)
     {
-        if (!m_tty || (!force && m_clock.elapsed() - m_lastShown < 100))
+        if (!m_tty || m_file.isEmpty() || (!force && m_clock.elapsed() - m_lastShown < 100))
             return;
         m_lastShown = m_clock.elapsed();
         const QString line = QStringLiteral("%1  registro %2 de %3  (arquivo %4 de %5)")

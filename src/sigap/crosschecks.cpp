@@ -25,12 +25,13 @@ QDate periodDate(const QString &text)
 }
 
 // A sum read as a currency value (four decimals, an empty sum is 0), then rounded to the
-// cent.
+// cent. The period ends before the day after the last one, so that a commitment stamped
+// with a time of day on the last day counts in its month.
 double total(Database &db, const QString &sql, const QString &primeiro, const QString &ultimo)
 {
     fb::Params params;
     params.insert(QStringLiteral("PRIMEIRO"), periodDate(primeiro));
-    params.insert(QStringLiteral("ULTIMO"), periodDate(ultimo));
+    params.insert(QStringLiteral("DEPOIS"), periodDate(ultimo).addDays(1));
     double sum = 0.0;
     db.select(sql, params, [&sum](const fb::Cursor &cursor) { sum = cursor.number(0); });
     const double currency = std::nearbyint(sum * 10000.0) / 10000.0;
@@ -84,9 +85,9 @@ bool CONFRONTA_RECEITA_CONTAS_CONDIA_TCE(Database &db, Messages &messages, const
     // credits alone are not taken for an empty total.
     return compare(db, messages, true,
                    QStringLiteral("SELECT SUM(VAREC)TOTAL FROM RECEIT INNER JOIN RECDIS ON RECDIS.FICHA=RECEIT.FICHA "
-                                  "WHERE RECEIT.DTLAN>=:PRIMEIRO AND RECEIT.DTLAN<=:ULTIMO AND EXTRA='N' "),
+                                  "WHERE RECEIT.DTLAN>=:PRIMEIRO AND RECEIT.DTLAN<:DEPOIS AND EXTRA='N' "),
                    QStringLiteral("SELECT COALESCE(SUM(CREDI),0)-COALESCE(SUM(DEBIT),0) TOTAL FROM CONDIA_TCE "
-                                  "WHERE DATAE>=:PRIMEIRO AND DATAE<=:ULTIMO AND BALCO LIKE '4%' "
+                                  "WHERE DATAE>=:PRIMEIRO AND DATAE<:DEPOIS AND BALCO LIKE '4%' "
                                   "AND IE NOT IN ('33','34')"),
                    primeiro, ultimo);
 }
@@ -98,10 +99,10 @@ bool CONFRONTA_DESPESA_CONTAS_CONDIA_TCE(Database &db, Messages &messages, const
     // credit of the committed-credit accounts.
     return compare(db, messages, false,
                    QStringLiteral("SELECT SUM(DESPES.VADEM)TOTAL FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA=DESPES.FICHA "
-                                  "WHERE DESPES.DATAE>=:PRIMEIRO AND DESPES.DATAE<=:ULTIMO AND EXTRA='N' "
+                                  "WHERE DESPES.DATAE>=:PRIMEIRO AND DESPES.DATAE<:DEPOIS AND EXTRA='N' "
                                   " AND TPEM IN ('OR','GL','ES','AD')  AND VADEM>0 "),
                    QStringLiteral("SELECT COALESCE(SUM(DEBIT),0)-COALESCE(SUM(CREDI),0) TOTAL FROM CONDIA_TCE "
-                                  "WHERE DATAE>=:PRIMEIRO AND DATAE<=:ULTIMO AND BALCO LIKE '192410101%' "
+                                  "WHERE DATAE>=:PRIMEIRO AND DATAE<:DEPOIS AND BALCO LIKE '192410101%' "
                                   "AND IE NOT IN ('33','34')"),
                    primeiro, ultimo);
 }

@@ -5,6 +5,8 @@
 #include "sigap/run.h"
 #include "sigap/xmlwriter.h"
 
+#include <QDir>
+
 #include <vector>
 
 namespace sigap {
@@ -74,6 +76,15 @@ private:
     bool m_isNumber = false;
 };
 
+bool fileExists(const QString &folder, const QString &name)
+{
+    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &entry : entries)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 SourceTable readSource(Database &db, const QString &sql, const fb::Params &params)
 {
     fb::Transaction transaction = db.begin();
@@ -88,40 +99,40 @@ SourceTable readSource(Database &db, const QString &sql, const fb::Params &param
 
 } // namespace
 
-void runGenerator(const GeneratorSpec &spec, GenerationRun &run)
+void runGenerator(const GeneratorSpec &family, GenerationRun &run)
 {
     RunState &state = run.state();
     if (state.cancelled())
         return;
-    if (spec.custom) {
-        spec.custom(run);
+    if (family.custom) {
+        family.custom(run);
         return;
     }
 
     state.ErroNoArquivo = false;
-    run.CRIAR_ARQ(spec.listName);
+    run.CRIAR_ARQ(family.listName);
 
-    OutputTable table(spec.fields);
-    FillContext context(run, spec.logName);
-    if (spec.prepare)
-        spec.prepare(context);
+    OutputTable table(family.fields);
+    FillContext context(run, family.logName);
+    if (family.prepare)
+        family.prepare(context);
 
     fb::Params params;
-    if (spec.params) {
-        params = spec.params(state);
+    if (family.params) {
+        params = family.params(state);
     } else {
         params.insert(QStringLiteral("MES"), state.Mes);
         params.insert(QStringLiteral("ANO"), state.Exercicio);
     }
-    const SourceTable source = readSource(run.db(), spec.sql, params);
+    const SourceTable source = readSource(run.db(), family.sql, params);
 
     // The rows that take part: the chosen entity's, and those the file accepts.
-    const EntityFilter entity(state.Entidade, source, spec.routine);
+    const EntityFilter entity(state.Entidade, source, family.routine);
     std::vector<int> rows;
     rows.reserve(size_t(source.rowCount()));
     for (int i = 0; i < source.rowCount(); ++i) {
         const SourceRow row = source.row(i);
-        if (entity.accepts(row) && (!spec.takesPart || spec.takesPart(row)))
+        if (entity.accepts(row) && (!family.takesPart || family.takesPart(row)))
             rows.push_back(i);
     }
 
@@ -134,19 +145,27 @@ void runGenerator(const GeneratorSpec &spec, GenerationRun &run)
             return;
         Record record = table.append();
         context.setRecordNumber(k + 1);
-        spec.fill(source.row(rows[size_t(k)]), record, context);
+        family.fill(source.row(rows[size_t(k)]), record, context);
         run.setFileProgress(k + 1, total);
         observer.processEvents();
     }
     if (state.cancelled())
         return;
 
-    if (spec.keep)
-        table.retain(spec.keep);
-    GERA_XML(spec.writerName, table, state, run.messages());
+    if (family.keep)
+        table.retain(family.keep);
+    if (!GERA_XML(family.writerName, table, state, run.messages()) && !state.cancelled()) {
+        // The writer has shown its error. The file's row and the closing message must not
+        // claim success; a file that could not even be created ends the run as a failure.
+        state.ErroNoArquivo = true;
+        state.ErroNaGeracao = true;
+        const QString fileName = family.writerName + QStringLiteral(".xml");
+        if (!fileExists(state.PastaDestino, fileName))
+            throw RunError(QStringLiteral("Não foi possível criar o arquivo %1 em %2.").arg(fileName, state.PastaDestino));
+    }
 
     int count = total;
-    switch (spec.count) {
+    switch (family.count) {
     case GeneratorSpec::Count::SourceRows:
         count = total;
         break;
@@ -157,7 +176,7 @@ void runGenerator(const GeneratorSpec &spec, GenerationRun &run)
         count = 0;
         break;
     }
-    run.Fecha_arq(spec.listName, count);
+    run.Fecha_arq(family.listName, count);
 }
 
 } // namespace sigap

@@ -74,6 +74,6 @@ struct GeneratorSpec
 };
 
 // Runs one generator within a run (the shared driver).
-void runGenerator(const GeneratorSpec &spec, GenerationRun &run);
+void runGenerator(const GeneratorSpec &family, GenerationRun &run);
 
 } // namespace sigap

@@ -1,37 +1,10 @@
 #include "sigap/outputtable.h"
 
+#include <algorithm>
+
 namespace sigap {
 
-namespace {
-const QChar kSep(0x1F);  // between cells
-const QChar kNull(0x1E); // a null cell
-
-// Bounds [from, to) of a cell within a row, found without copying.
-void cellBounds(const QString &row, int field, int &from, int &to)
-{
-    from = 0;
-    for (int i = 0; i < field; ++i)
-        from = int(row.indexOf(kSep, from)) + 1;
-    to = int(row.indexOf(kSep, from));
-    if (to < 0)
-        to = int(row.size());
-}
-
-bool isNullCell(const QString &row, int from, int to)
-{
-    return to - from == 1 && row.at(from) == kNull;
-}
-} // namespace
-
-OutputTable::OutputTable(QVector<FieldDef> fields) : m_fields(std::move(fields))
-{
-    m_emptyRow.reserve(m_fields.size() * 2);
-    for (int i = 0; i < m_fields.size(); ++i) {
-        if (i)
-            m_emptyRow += kSep;
-        m_emptyRow += kNull;
-    }
-}
+OutputTable::OutputTable(QVector<FieldDef> fields) : m_fields(std::move(fields)) {}
 
 int OutputTable::indexOf(const QString &name) const
 {
@@ -41,76 +14,97 @@ int OutputTable::indexOf(const QString &name) const
     return -1;
 }
 
-void OutputTable::clear() { m_rows.clear(); }
+void OutputTable::clear()
+{
+    m_rows.clear();
+    m_bounds.clear();
+    m_nulls.clear();
+}
 
 int OutputTable::rowCount() const { return int(m_rows.size()); }
 
 Record OutputTable::append()
 {
-    m_rows.append(m_emptyRow);
+    // The record before is complete as a rule: give back what its growth reserved.
+    if (!m_rows.isEmpty())
+        m_rows.last().squeeze();
+    m_rows.append(QString());
+    m_bounds.resize(m_bounds.size() + size_t(m_fields.size() + 1), 0);
+    m_nulls.resize(m_nulls.size() + size_t(m_fields.size()), true);
     return Record(this, int(m_rows.size()) - 1);
 }
 
 void OutputTable::removeLast()
 {
-    if (!m_rows.isEmpty())
-        m_rows.removeLast();
+    if (m_rows.isEmpty())
+        return;
+    m_rows.removeLast();
+    m_bounds.resize(m_bounds.size() - size_t(m_fields.size() + 1));
+    m_nulls.resize(m_nulls.size() - size_t(m_fields.size()));
 }
 
 void OutputTable::retain(const std::function<bool(const Record &)> &keep)
 {
-    QVector<QString> kept;
-    kept.reserve(m_rows.size());
-    for (int i = 0; i < m_rows.size(); ++i)
-        if (keep(Record(this, i)))
-            kept.append(m_rows[i]);
-    m_rows = std::move(kept);
+    const size_t nb = size_t(m_fields.size() + 1);
+    const size_t nn = size_t(m_fields.size());
+    int kept = 0;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (!keep(Record(this, i)))
+            continue;
+        if (kept != i) {
+            m_rows[kept] = std::move(m_rows[i]);
+            std::copy_n(m_bounds.begin() + i * nb, nb, m_bounds.begin() + kept * nb);
+            std::copy_n(m_nulls.begin() + i * nn, nn, m_nulls.begin() + kept * nn);
+        }
+        ++kept;
+    }
+    m_rows.resize(kept);
+    m_bounds.resize(size_t(kept) * nb);
+    m_nulls.resize(size_t(kept) * nn);
 }
 
 bool OutputTable::isNull(int row, int field) const
 {
-    const QString &r = m_rows[row];
-    int from = 0, to = 0;
-    cellBounds(r, field, from, to);
-    return isNullCell(r, from, to);
+    return m_nulls[size_t(row) * size_t(m_fields.size()) + size_t(field)];
 }
 
 QString OutputTable::value(int row, int field) const
 {
-    const QString &r = m_rows[row];
-    int from = 0, to = 0;
-    cellBounds(r, field, from, to);
-    return isNullCell(r, from, to) ? QString() : r.mid(from, to - from);
+    if (isNull(row, field))
+        return QString();
+    const quint32 *b = bounds(row);
+    return m_rows[row].mid(b[field], b[field + 1] - b[field]);
 }
 
 void OutputTable::rowCells(int row, std::vector<QStringView> &cells) const
 {
     cells.clear();
-    const QString &r = m_rows[row];
-    int from = 0;
+    const QChar *data = m_rows[row].constData();
+    const quint32 *b = bounds(row);
+    const size_t nulls = size_t(row) * size_t(m_fields.size());
     for (int i = 0; i < m_fields.size(); ++i) {
-        int to = int(r.indexOf(kSep, from));
-        if (to < 0)
-            to = int(r.size());
-        if (isNullCell(r, from, to))
+        if (m_nulls[nulls + size_t(i)])
             cells.emplace_back();
         else
-            cells.emplace_back(r.constData() + from, to - from);
-        from = to + 1;
+            cells.emplace_back(data + b[i], qsizetype(b[i + 1] - b[i]));
     }
 }
 
 void OutputTable::set(int row, int field, const QString &value, bool isNull)
 {
-    QString cell = isNull ? QString(kNull) : value;
-    // Control characters of the storage never reach a value.
-    cell.replace(kSep, QLatin1Char(' '));
-    if (!isNull)
-        cell.replace(kNull, QLatin1Char(' '));
     QString &r = m_rows[row];
-    int from = 0, to = 0;
-    cellBounds(r, field, from, to);
-    r.replace(from, to - from, cell);
+    quint32 *b = bounds(row);
+    const quint32 from = b[field];
+    const quint32 oldSize = b[field + 1] - from;
+    const quint32 newSize = isNull ? 0 : quint32(value.size());
+    if (from == quint32(r.size()) && oldSize == 0)
+        r.append(isNull ? QString() : value); // filled in field order: grows at the end
+    else
+        r.replace(qsizetype(from), qsizetype(oldSize), isNull ? QString() : value);
+    if (newSize != oldSize)
+        for (int i = field + 1; i <= m_fields.size(); ++i)
+            b[i] = b[i] + newSize - oldSize;
+    m_nulls[size_t(row) * size_t(m_fields.size()) + size_t(field)] = isNull;
 }
 
 void Record::setText(int field, const QString &value)

@@ -75,9 +75,14 @@ private:
     void set(int row, int field, const QString &value, bool isNull);
 
     QVector<FieldDef> m_fields;
-    // One compact string per record: cells separated by U+001F, null cells marked U+001E.
+    // One string per record holding its cells one after the other; where each cell starts
+    // and ends is kept apart (fieldCount() + 1 offsets per record), as is whether it is null.
     QVector<QString> m_rows;
-    QString m_emptyRow; // every cell null; shared by new records until they are filled
+    std::vector<quint32> m_bounds;
+    std::vector<bool> m_nulls;
+
+    const quint32 *bounds(int row) const { return m_bounds.data() + size_t(row) * size_t(m_fields.size() + 1); }
+    quint32 *bounds(int row) { return m_bounds.data() + size_t(row) * size_t(m_fields.size() + 1); }
 };
 
 } // namespace sigap

@@ -32,6 +32,8 @@ QString errorText(const std::exception &e)
         return packet->message();
     if (const auto *run = dynamic_cast<const RunError *>(&e))
         return run->message();
+    if (const auto *value = dynamic_cast<const ValueError *>(&e))
+        return value->message();
     return QString::fromUtf8(e.what());
 }
 
@@ -152,7 +154,7 @@ RunOutcome GenerationRun::execute(const RunOptions &options)
     }
 
     // 4-5. Entity, month, exercise and the month's last day.
-    m_state.Entidade = options.entidade.trimmed();
+    m_state.Entidade = options.entidade.trimmed().isEmpty() ? QStringLiteral("00") : options.entidade.trimmed();
     m_state.Mes = options.mes.trimmed().left(2);
     m_state.Exercicio.clear();
     bool haveClient = false;

@@ -3,6 +3,10 @@
 // hundred thousand rows of a generator's statement take tens of megabytes at most.
 #include "sigap/sourcetable.h"
 
+#include "data/win1252.h"
+
+#include <QLocale>
+
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -22,10 +26,11 @@ enum Tag : quint8 {
     TagTime = 7,      // varint milliseconds since midnight
     TagTimestamp = 8, // zigzag varint Julian day, varint milliseconds
     TagBytes = 9,     // varint length, raw bytes
+    TagBool = 10,     // one byte
 };
 
 // How a column's cells are read from the cursor (decided on its first non-null cell).
-enum class ColumnKind { Unknown, Text, Int, Number, Date, Time, Timestamp, Bytes };
+enum class ColumnKind { Unknown, Text, Int, Bool, Number, Date, Time, Timestamp, Bytes };
 
 constexpr int kChunkSize = 1 << 20;
 
@@ -77,12 +82,6 @@ double getDouble(const char *&p)
     return d;
 }
 
-const qint64 kPow10[] = {1LL, 10LL, 100LL, 1000LL, 10000LL, 100000LL, 1000000LL, 10000000LL,
-                         100000000LL, 1000000000LL, 10000000000LL, 100000000000LL,
-                         1000000000000LL, 10000000000000LL, 100000000000000LL,
-                         1000000000000000LL, 10000000000000000LL, 100000000000000000LL,
-                         1000000000000000000LL};
-
 QString decimalText(qint64 value, int scale)
 {
     fb::Decimal d;
@@ -131,6 +130,9 @@ const char *skipCell(const char *p)
         getVarint(p);
         ++p;
         break;
+    case TagBool:
+        ++p;
+        break;
     case TagDouble:
         p += sizeof(double);
         break;
@@ -171,6 +173,9 @@ Cell readCell(const char *p)
         c.i = getSigned(p);
         c.j = quint8(*p);
         break;
+    case TagBool:
+        c.i = *p ? 1 : 0;
+        break;
     case TagDouble:
         c.d = getDouble(p);
         break;
@@ -187,51 +192,115 @@ Cell readCell(const char *p)
     return c;
 }
 
+// A double as the cursor writes it: the shortest text that reads back as the same value,
+// with "." and without exponent for the magnitudes amounts have.
 QString shortestDouble(double d)
 {
-    return QString::number(d, 'g', QLocale::FloatingPointShortest);
+    if (d == 0)
+        return QStringLiteral("0");
+    const double magnitude = std::fabs(d);
+    const char format = (magnitude >= 1e-5 && magnitude < 1e15) ? 'f' : 'g';
+    return QString::number(d, format, QLocale::FloatingPointShortest);
 }
 
-// Number read from a text cell: the trimmed text with "." as decimal separator; 0 when
-// it is not a number.
+// The conversions of a text cell, as the cursor makes them from a text column; a text that
+// is not a number (or not a date) gives 0 (or an invalid date).
 double textNumber(const QString &text)
 {
+    const QString shown = text.trimmed();
+    if (shown.isEmpty())
+        return 0.0;
     bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    return ok ? v : 0.0;
+    double value = shown.toDouble(&ok);
+    if (!ok)
+        value = QString(shown).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+// "1234.50", "-0,05", "12" as a fixed-point value; false when the text is not one.
+bool parseDecimal(const QString &source, qint64 &value, int &scale)
+{
+    const QString text = source.trimmed();
+    value = 0;
+    scale = 0;
+    if (text.isEmpty())
+        return true;
+    int i = 0;
+    bool negative = false;
+    if (text[0] == QLatin1Char('-') || text[0] == QLatin1Char('+')) {
+        negative = text[0] == QLatin1Char('-');
+        ++i;
+    }
+    bool point = false;
+    int digits = 0;
+    quint64 v = 0;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if ((c == QLatin1Char('.') || c == QLatin1Char(',')) && !point) {
+            point = true;
+        } else if (c.isDigit()) {
+            if (digits == 0 && c == QLatin1Char('0') && !point)
+                continue;
+            if (++digits > 18)
+                return false;
+            v = v * 10 + quint64(c.digitValue());
+            if (point)
+                ++scale;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 && !text.contains(QLatin1Char('0')))
+        return false;
+    value = negative ? -qint64(v) : qint64(v);
+    return true;
+}
+
+qint64 roundedInt64(double d)
+{
+    if (!std::isfinite(d) || std::fabs(d) >= 9.2e18)
+        return 0;
+    return std::llround(d);
 }
 
 qint64 textInt64(const QString &text)
 {
-    const QString t = text.trimmed();
-    bool ok = false;
-    const qint64 v = t.toLongLong(&ok);
-    if (ok)
-        return v;
-    const double d = t.toDouble(&ok);
-    return ok ? qint64(std::trunc(d)) : 0;
+    qint64 value = 0;
+    int scale = 0;
+    if (!parseDecimal(text, value, scale))
+        return 0;
+    return scale == 0 ? value : roundedInt64(decimalNumber(value, scale));
 }
 
 QDate textDate(const QString &text)
 {
-    const QString t = text.trimmed();
-    QDate d = QDate::fromString(t.left(10), QStringLiteral("dd/MM/yyyy"));
-    if (!d.isValid())
-        d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
-    return d;
+    const QString shown = text.trimmed();
+    for (const char *format : {"dd/MM/yyyy", "yyyy-MM-dd", "dd.MM.yyyy"}) {
+        const QDate date = QDate::fromString(shown.left(10), QLatin1String(format));
+        if (date.isValid())
+            return date;
+    }
+    return QDate();
+}
+
+QTime textTime(const QString &text)
+{
+    for (const char *format : {"hh:mm:ss", "hh:mm:ss.zzz", "hh:mm"}) {
+        const QTime time = QTime::fromString(text, QLatin1String(format));
+        if (time.isValid())
+            return time;
+    }
+    return QTime();
 }
 
 QDateTime textTimestamp(const QString &text)
 {
-    const QString t = text.trimmed();
-    for (const auto *format : {"dd/MM/yyyy hh:mm:ss", "yyyy-MM-dd hh:mm:ss", "dd/MM/yyyy hh:mm",
-                               "yyyy-MM-dd hh:mm"}) {
-        const QDateTime dt = QDateTime::fromString(t, QLatin1String(format));
-        if (dt.isValid())
-            return dt;
-    }
-    const QDate d = textDate(t);
-    return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
+    const QString shown = text.trimmed();
+    const QDate date = textDate(shown);
+    const QTime time = shown.size() > 11 ? textTime(shown.mid(11)) : QTime(0, 0);
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    return QDateTime(date, time);
 }
 
 } // namespace
@@ -310,8 +379,10 @@ SourceTable SourceTable::fetch(fb::Cursor &cursor)
                 case QMetaType::ULongLong:
                 case QMetaType::Short:
                 case QMetaType::UShort:
-                case QMetaType::Bool:
                     kind = ColumnKind::Int;
+                    break;
+                case QMetaType::Bool:
+                    kind = ColumnKind::Bool;
                     break;
                 case QMetaType::Double:
                 case QMetaType::Float:
@@ -344,13 +415,23 @@ SourceTable SourceTable::fetch(fb::Cursor &cursor)
                 row.append(char(TagInt));
                 putSigned(row, cursor.int64(c));
                 break;
+            case ColumnKind::Bool:
+                row.append(char(TagBool));
+                row.append(char(cursor.int64(c) ? 1 : 0));
+                break;
             case ColumnKind::Number: {
                 // Fixed-point values keep their exact digits; anything whose text or number
                 // the decimal form would not reproduce is kept as the cursor gave it.
-                const fb::Decimal dec = cursor.decimal(c);
                 const QString text = cursor.text(c);
                 const double number = cursor.number(c);
-                if (dec.scale >= 0 && dec.scale <= 18 && dec.toString() == text
+                fb::Decimal dec;
+                bool exact = true;
+                try {
+                    dec = cursor.decimal(c);
+                } catch (const fb::Error &) {
+                    exact = false; // a double in exponent form
+                }
+                if (exact && dec.scale >= 0 && dec.scale <= 18 && dec.toString() == text
                     && dec.toDouble() == number) {
                     row.append(char(TagDecimal));
                     putSigned(row, dec.value);
@@ -393,10 +474,19 @@ SourceTable SourceTable::fetch(fb::Cursor &cursor)
     }
     for (QByteArray &chunk : t.chunks)
         chunk.squeeze();
+    t.rowStart.shrink_to_fit();
     return table;
 }
 
 int SourceTable::rowCount() const { return int(d->rowStart.size()); }
+
+qint64 SourceTable::memoryUsage() const
+{
+    qint64 bytes = qint64(d->rowStart.capacity() * sizeof(quint64));
+    for (const QByteArray &chunk : d->chunks)
+        bytes += chunk.capacity();
+    return bytes;
+}
 
 const QStringList &SourceTable::columns() const { return d->columns; }
 
@@ -443,7 +533,9 @@ QString SourceRow::text(int c) const
         return QDateTime(QDate::fromJulianDay(cell.i), QTime::fromMSecsSinceStartOfDay(int(cell.j)))
             .toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
     case TagBytes:
-        return QString::fromLatin1(cell.bytes, cell.size);
+        return decode1252(cell.bytes, cell.size);
+    case TagBool:
+        return cell.i ? QStringLiteral("True") : QStringLiteral("False");
     }
     return QString();
 }
@@ -462,7 +554,9 @@ double SourceRow::number(int c) const
     case TagDoubleText:
         return cell.d;
     case TagBytes:
-        return textNumber(QString::fromLatin1(cell.bytes, cell.size));
+        return textNumber(decode1252(cell.bytes, cell.size));
+    case TagBool:
+        return double(cell.i);
     }
     return 0.0;
 }
@@ -476,12 +570,14 @@ qint64 SourceRow::int64(int c) const
     case TagInt:
         return cell.i;
     case TagDecimal:
-        return cell.j < qint64(sizeof kPow10 / sizeof kPow10[0]) ? cell.i / kPow10[cell.j] : 0;
+        return cell.j == 0 ? cell.i : roundedInt64(decimalNumber(cell.i, int(cell.j)));
     case TagDouble:
     case TagDoubleText:
-        return qint64(std::trunc(cell.d));
+        return roundedInt64(cell.d);
     case TagBytes:
-        return textInt64(QString::fromLatin1(cell.bytes, cell.size));
+        return textInt64(decode1252(cell.bytes, cell.size));
+    case TagBool:
+        return cell.i;
     }
     return 0;
 }
@@ -494,7 +590,15 @@ QDate SourceRow::date(int c) const
     case TagTimestamp:
         return QDate::fromJulianDay(cell.i);
     case TagText:
+    case TagDoubleText:
         return textDate(QString::fromUtf8(cell.bytes, cell.size));
+    case TagInt:
+    case TagDecimal:
+    case TagDouble:
+    case TagBool:
+        return textDate(SourceRow::text(c));
+    case TagBytes:
+        return textDate(decode1252(cell.bytes, cell.size));
     }
     return QDate();
 }
@@ -508,7 +612,15 @@ QDateTime SourceRow::timestamp(int c) const
     case TagTimestamp:
         return QDateTime(QDate::fromJulianDay(cell.i), QTime::fromMSecsSinceStartOfDay(int(cell.j)));
     case TagText:
+    case TagDoubleText:
         return textTimestamp(QString::fromUtf8(cell.bytes, cell.size));
+    case TagInt:
+    case TagDecimal:
+    case TagDouble:
+    case TagBool:
+        return textTimestamp(SourceRow::text(c));
+    case TagBytes:
+        return textTimestamp(decode1252(cell.bytes, cell.size));
     }
     return QDateTime();
 }

@@ -62,6 +62,8 @@ public:
     SourceRow row(int i) const { return SourceRow(this, i); }
     const QStringList &columns() const;
     int column(const QString &name) const; // -1 when absent
+    // Bytes held for the rows (storage and row index), for keeping an eye on large sources.
+    qint64 memoryUsage() const;
 
     struct Impl;
     const Impl *impl() const { return d.get(); }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
 #include <vector>
 
 namespace sigap {
@@ -18,8 +19,9 @@ namespace {
 
 const QChar CR(13);
 
-// Appends a value in UTF-8 with "&", "<" and ">" escaped, without temporary strings.
-void appendValue(QByteArray &out, QStringView value)
+// Writes a value in UTF-8 with "&", "<" and ">" escaped at out, which has room for
+// 5 bytes per character of the value; returns the end of what was written.
+char *encodeValue(char *out, QStringView value)
 {
     const qsizetype n = value.size();
     const QChar *p = value.data();
@@ -27,10 +29,10 @@ void appendValue(QByteArray &out, QStringView value)
         char32_t c = p[i].unicode();
         if (c < 0x80) {
             switch (c) {
-            case '&': out.append("&amp;", 5); break;
-            case '<': out.append("&lt;", 4); break;
-            case '>': out.append("&gt;", 4); break;
-            default: out.append(char(c));
+            case '&': std::memcpy(out, "&amp;", 5); out += 5; break;
+            case '<': std::memcpy(out, "&lt;", 4); out += 4; break;
+            case '>': std::memcpy(out, "&gt;", 4); out += 4; break;
+            default: *out++ = char(c);
             }
             continue;
         }
@@ -41,41 +43,54 @@ void appendValue(QByteArray &out, QStringView value)
             c = 0xFFFD; // a lone surrogate has no UTF-8 form
         }
         if (c < 0x800) {
-            out.append(char(0xC0 | (c >> 6)));
-            out.append(char(0x80 | (c & 0x3F)));
+            *out++ = char(0xC0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3F));
         } else if (c < 0x10000) {
-            out.append(char(0xE0 | (c >> 12)));
-            out.append(char(0x80 | ((c >> 6) & 0x3F)));
-            out.append(char(0x80 | (c & 0x3F)));
+            *out++ = char(0xE0 | (c >> 12));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
         } else {
-            out.append(char(0xF0 | (c >> 18)));
-            out.append(char(0x80 | ((c >> 12) & 0x3F)));
-            out.append(char(0x80 | ((c >> 6) & 0x3F)));
-            out.append(char(0x80 | (c & 0x3F)));
+            *out++ = char(0xF0 | (c >> 18));
+            *out++ = char(0x80 | ((c >> 12) & 0x3F));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
         }
     }
+    return out;
 }
+
+constexpr qsizetype kMaxBytesPerChar = 5; // "&amp;"; UTF-8 needs at most 3 per UTF-16 unit
 
 // The file being written: one large buffer in front of an unbuffered file, so that a
 // record costs no system call and no allocation.
 class SigapFile
 {
 public:
-    explicit SigapFile(const QString &path) : m_file(path) { m_buffer.reserve(kFlushAt + 4096); }
+    explicit SigapFile(const QString &path) : m_file(path), m_buffer(kCapacity) {}
 
     bool open() { return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered); }
-    QByteArray &buffer() { return m_buffer; }
 
-    bool flushIfFull() { return m_buffer.size() < kFlushAt || flush(); }
+    void append(const QByteArray &bytes)
+    {
+        char *at = room(bytes.size());
+        std::memcpy(at, bytes.constData(), size_t(bytes.size()));
+        m_used += bytes.size();
+    }
+    void appendValue(QStringView value)
+    {
+        char *at = room(value.size() * kMaxBytesPerChar);
+        m_used = encodeValue(at, value) - m_buffer.data();
+    }
+
+    // Writes what is buffered; false once a write failed.
     bool flush()
     {
-        if (m_buffer.isEmpty())
-            return true;
-        const qint64 written = m_file.write(m_buffer);
-        const bool ok = written == m_buffer.size();
-        m_buffer.clear();
-        return ok;
+        if (m_used > 0 && m_ok)
+            m_ok = m_file.write(m_buffer.data(), m_used) == m_used;
+        m_used = 0;
+        return m_ok;
     }
+    bool ok() const { return m_ok; }
     // Writes what is buffered and closes; false when a write failed.
     bool close()
     {
@@ -93,9 +108,24 @@ public:
     }
 
 private:
-    static constexpr qsizetype kFlushAt = 1 << 20;
+    static constexpr qsizetype kCapacity = 1 << 20;
+
+    // Room for n more bytes: the buffer goes to the file first when it is too full, and
+    // grows only for a value larger than itself.
+    char *room(qsizetype n)
+    {
+        if (m_used + n > qsizetype(m_buffer.size())) {
+            flush();
+            if (n > qsizetype(m_buffer.size()))
+                m_buffer.resize(size_t(n));
+        }
+        return m_buffer.data() + m_used;
+    }
+
     QFile m_file;
-    QByteArray m_buffer;
+    std::vector<char> m_buffer;
+    qsizetype m_used = 0;
+    bool m_ok = true;
 };
 
 QByteArray utf8Line(const QString &text) { return text.toUtf8() + "\r\n"; }
@@ -120,9 +150,8 @@ QString arquivoDestino(const QString &pastaDestino, const QString &fileName)
 
 QByteArray xmlValue(const QString &value)
 {
-    QByteArray out;
-    out.reserve(value.size() + 8);
-    appendValue(out, value);
+    QByteArray out(value.size() * kMaxBytesPerChar, Qt::Uninitialized);
+    out.truncate(encodeValue(out.data(), value) - out.constData());
     return out;
 }
 
@@ -162,8 +191,8 @@ bool GERA_XML(const QString &name, const OutputTable &table, RunState &state, Me
         fieldClose.push_back(utf8Line(QStringLiteral("</%1>").arg(f.name)));
     }
 
-    QByteArray &out = file.buffer();
-    out.append(kDeclaracaoXml).append("\r\n").append(rootOpen);
+    file.append(QByteArray(kDeclaracaoXml) + "\r\n");
+    file.append(rootOpen);
 
     std::vector<QStringView> cells;
     cells.reserve(fieldOpen.size());
@@ -175,7 +204,7 @@ bool GERA_XML(const QString &name, const OutputTable &table, RunState &state, Me
                 return fail();
             return false;
         }
-        out.append(elemOpen);
+        file.append(elemOpen);
         table.rowCells(row, cells);
         for (size_t f = 0; f < cells.size(); ++f) {
             if (state.cancelled()) {
@@ -183,17 +212,17 @@ bool GERA_XML(const QString &name, const OutputTable &table, RunState &state, Me
                     return fail();
                 return false;
             }
-            out.append(fieldOpen[f]);
-            appendValue(out, cells[f]);
-            out.append(fieldClose[f]);
+            file.append(fieldOpen[f]);
+            file.appendValue(cells[f]);
+            file.append(fieldClose[f]);
         }
-        out.append(elemClose);
-        if (!file.flushIfFull())
+        file.append(elemClose);
+        if (!file.ok())
             return fail();
         if (afterRecord)
             afterRecord();
     }
-    out.append(rootClose);
+    file.append(rootClose);
     if (!file.close())
         return fail();
     return true;

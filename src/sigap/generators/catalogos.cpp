@@ -7,8 +7,6 @@
 #include "sigap/runstate.h"
 #include "sigap/valuehelpers.h"
 
-#include <QHash>
-
 #include <cmath>
 #include <memory>
 
@@ -51,21 +49,21 @@ struct PlainCatalog
 
 GeneratorSpec plainCatalog(const PlainCatalog &c, bool projetoAtividade)
 {
-    GeneratorSpec spec;
-    spec.routine = c.routine;
-    spec.listName = c.listName;
-    spec.writerName = c.writerName;
-    spec.logName = c.listName;
+    GeneratorSpec family;
+    family.routine = c.routine;
+    family.listName = c.listName;
+    family.writerName = c.writerName;
+    family.logName = c.listName;
 
     const QString entityColumn = c.tag + QStringLiteral("CODIGOENTIDADE");
     const QString codeColumn = c.tag + c.codeField.toUpper();
     const QString nameColumn = c.tag + c.nameField.toUpper();
-    spec.sql = QStringLiteral("SELECT DISTINCT A.EMPRESA, TABEMPRESA.CODAUDESP AS %1, A.%2 AS %3, %4.NOME AS %5 "
+    family.sql = QStringLiteral("SELECT DISTINCT A.EMPRESA, TABEMPRESA.CODAUDESP AS %1, A.%2 AS %3, %4.NOME AS %5 "
                               "FROM DESDIS A INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = A.EMPRESA "
                               "INNER JOIN %4 ON %4.%2 = A.%2")
                    .arg(entityColumn, c.codeColumn, codeColumn, c.nameTable, nameColumn);
 
-    spec.fields = {
+    family.fields = {
         {c.prefix + QStringLiteral("CodigoEntidade"), FieldKind::Integer, 0},
         {c.prefix + QStringLiteral("MesAnoMovimento"), FieldKind::Date, 0},
         {c.prefix + QStringLiteral("Exercicio"), FieldKind::Text, 4},
@@ -73,9 +71,9 @@ GeneratorSpec plainCatalog(const PlainCatalog &c, bool projetoAtividade)
         {c.prefix + c.nameField, FieldKind::Text, 60},
     };
     if (projetoAtividade)
-        spec.fields.append({QStringLiteral("patIdentificador"), FieldKind::Text, 2});
+        family.fields.append({QStringLiteral("patIdentificador"), FieldKind::Text, 2});
 
-    spec.fill = [=](const SourceRow &row, Record &record, FillContext &context) {
+    family.fill = [=](const SourceRow &row, Record &record, FillContext &context) {
         fillEntityCode(row, entityColumn, record, 0, context);
         record.setDate(1, context.movementDate());
         record.setText(2, context.state().Exercicio);
@@ -88,7 +86,7 @@ GeneratorSpec plainCatalog(const PlainCatalog &c, bool projetoAtividade)
             record.setText(5, QStringLiteral("02"));
         }
     };
-    return spec;
+    return family;
 }
 
 // "#00": at least two digits. A code that is not a number is taken as it is.
@@ -102,22 +100,6 @@ QString twoDigits(const QString &text)
     const qint64 n = qint64(std::llround(value));
     const QString body = QStringLiteral("%1").arg(n < 0 ? -n : n, 2, 10, QLatin1Char('0'));
     return n < 0 ? QLatin1Char('-') + body : body;
-}
-
-// An account of the court's expense chart, as CONSULTA_CONPLA_TCE reads it.
-struct ContaDespesa
-{
-    QString titco;
-    QString tipo;
-};
-using ContasDespesa = QHash<QString, ContaDespesa>;
-
-QString rightTrimmed(const QString &text)
-{
-    int n = int(text.size());
-    while (n > 0 && text.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return text.left(n);
 }
 
 } // namespace
@@ -167,20 +149,20 @@ GeneratorSpec Projativ()
 
 GeneratorSpec UnidOrc()
 {
-    GeneratorSpec spec;
-    spec.routine = QStringLiteral("UnidOrc");
-    spec.listName = QStringLiteral("UNIDADEORCAMENTARIA.XML");
-    spec.writerName = QStringLiteral("UnidadeOrcamentaria");
-    spec.logName = spec.listName;
+    GeneratorSpec family;
+    family.routine = QStringLiteral("UnidOrc");
+    family.listName = QStringLiteral("UNIDADEORCAMENTARIA.XML");
+    family.writerName = QStringLiteral("UnidadeOrcamentaria");
+    family.logName = family.listName;
     // Budget units of the year's budget lines (not extra-budgetary ones).
-    spec.sql = QStringLiteral(
+    family.sql = QStringLiteral(
         "SELECT DISTINCT A.EMPRESA, B.CODAUDESP AS UORCODIGOENTIDADE, A.PODER AS UORCODIGOORGAO, "
         "A.ORGAO AS UORCODIGOUNIDADEORCAMENTARIA, C.NOME AS UORNOMEUNIDADEORCAMENTARIA, "
         "C.CODAUDESP AS UORIDENTIFICADOR, B.CGC AS UORCNPJ "
         "FROM DESDIS A INNER JOIN TABEMPRESA B ON B.EMPRESA = A.EMPRESA "
         "INNER JOIN TABORGAO C ON C.PODER = A.PODER AND C.ORGAO = A.ORGAO "
         "WHERE A.EXTRA = 'N'");
-    spec.fields = {
+    family.fields = {
         {QStringLiteral("uorCodigoEntidade"), FieldKind::Integer, 0},
         {QStringLiteral("uorMesAnoMovimento"), FieldKind::Date, 0},
         {QStringLiteral("uorExercicio"), FieldKind::Text, 4},
@@ -190,7 +172,7 @@ GeneratorSpec UnidOrc()
         {QStringLiteral("uorIdentificador"), FieldKind::Text, 2},
         {QStringLiteral("uorCNPJ"), FieldKind::Text, 18},
     };
-    spec.fill = [](const SourceRow &row, Record &record, FillContext &context) {
+    family.fill = [](const SourceRow &row, Record &record, FillContext &context) {
         fillEntityCode(row, QStringLiteral("UORCODIGOENTIDADE"), record, 0, context);
         record.setDate(1, context.movementDate());
         record.setText(2, context.state().Exercicio);
@@ -211,48 +193,48 @@ GeneratorSpec UnidOrc()
         else
             record.setText(7, digits(cnpj));
     };
-    return spec;
+    return family;
 }
 
 GeneratorSpec Recurso()
 {
-    GeneratorSpec spec;
-    spec.routine = QStringLiteral("Recurso");
-    spec.listName = QStringLiteral("RECURSOVINCULADO.XML");
-    spec.writerName = QStringLiteral("RecursoVinculado");
-    spec.logName = spec.listName;
-    spec.sql = QStringLiteral(
+    GeneratorSpec family;
+    family.routine = QStringLiteral("Recurso");
+    family.listName = QStringLiteral("RECURSOVINCULADO.XML");
+    family.writerName = QStringLiteral("RecursoVinculado");
+    family.logName = family.listName;
+    family.sql = QStringLiteral(
         "SELECT DISTINCT A.EMPRESA, B.CODAUDESP AS RECCODIGOENTIDADE, A.VINGRUPO AS RECCODIGORECURSOVINCULADO, "
         "C.VINGRUPONOME AS RECNOMERECURSOVINCULADO, C.VINGRUPONOME AS RECFINALIDADERECURSOVINCULADO "
         "FROM DESDIS A INNER JOIN TABEMPRESA B ON B.EMPRESA = A.EMPRESA "
         "INNER JOIN VINGRUPO C ON C.VINGRUPO = A.VINGRUPO");
-    spec.fields = {
+    family.fields = {
         {QStringLiteral("recCodigoEntidade"), FieldKind::Integer, 0},
         {QStringLiteral("recMesAnoMovimento"), FieldKind::Date, 0},
         {QStringLiteral("recCodigoRecursoVinculado"), FieldKind::Text, 3},
         {QStringLiteral("recNomeRecursoVinculado"), FieldKind::Text, 40},
         {QStringLiteral("recFinalidadeRecursoVinculado"), FieldKind::Text, 40},
     };
-    spec.fill = [](const SourceRow &row, Record &record, FillContext &context) {
+    family.fill = [](const SourceRow &row, Record &record, FillContext &context) {
         fillEntityCode(row, QStringLiteral("RECCODIGOENTIDADE"), record, 0, context);
         record.setDate(1, context.movementDate());
         record.setText(2, digits(row.text(QStringLiteral("RECCODIGORECURSOVINCULADO"))));
         record.setText(3, plain(row.text(QStringLiteral("RECNOMERECURSOVINCULADO"))));
         record.setText(4, plain(row.text(QStringLiteral("RECFINALIDADERECURSOVINCULADO"))));
     };
-    return spec;
+    return family;
 }
 
 GeneratorSpec RubricaDespesa()
 {
-    GeneratorSpec spec;
-    spec.routine = QStringLiteral("RubricaDespesa");
-    spec.listName = QStringLiteral("RUBRICADESPESA.XML");
-    spec.writerName = QStringLiteral("RubricaDespesa");
-    spec.logName = spec.listName;
+    GeneratorSpec family;
+    family.routine = QStringLiteral("RubricaDespesa");
+    family.listName = QStringLiteral("RUBRICADESPESA.XML");
+    family.writerName = QStringLiteral("RubricaDespesa");
+    family.logName = family.listName;
     // The natures of expense committed in the year up to the month: the commitment's own when
     // it is broken down, the budget line's when the line is not.
-    spec.sql = QStringLiteral(
+    family.sql = QStringLiteral(
         "SELECT DISTINCT B.EMPRESA, C.CODAUDESP AS RUBCODIGOENTIDADE, "
         "CAST(A.CATEGORIA||A.GRUPO||A.MODALIDADE||A.ELEMENTO||A.DESDOBRO AS VARCHAR(15)) AS RUBCODIGORUBRICA "
         "FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA "
@@ -266,7 +248,7 @@ GeneratorSpec RubricaDespesa()
         "WHERE B.EXTRA = 'N' AND B.DESDOBRO = '00' AND EXISTS (SELECT 1 FROM DESPES D WHERE D.FICHA = B.FICHA "
         "AND EXTRACT(MONTH FROM D.DATAE) <= :MES AND EXTRACT(YEAR FROM D.DATAE) = :ANO) "
         "ORDER BY 3");
-    spec.fields = {
+    family.fields = {
         {QStringLiteral("rubCodigoEntidade"), FieldKind::Integer, 0},
         {QStringLiteral("rubMesAnoMovimento"), FieldKind::Date, 0},
         {QStringLiteral("rubExercicio"), FieldKind::Text, 4},
@@ -277,31 +259,22 @@ GeneratorSpec RubricaDespesa()
     };
 
     // The expense accounts of the court's chart, read once per file instead of three
-    // lookups per record; the first row of an account wins, as a lookup by code would find it.
-    auto contas = std::make_shared<ContasDespesa>();
-    spec.prepare = [contas](FillContext &context) {
-        contas->clear();
-        context.db().select(QStringLiteral("SELECT BALCO, TITCO, TIPO FROM CONPLA_TCE WHERE BALCO STARTING WITH '3'"),
-                            {}, [&](const fb::Cursor &cursor) {
-                                const QString balco = rightTrimmed(cursor.text(0));
-                                if (!contas->contains(balco))
-                                    contas->insert(balco, {cursor.text(1), cursor.text(2)});
-                            });
-    };
-    spec.fill = [contas](const SourceRow &row, Record &record, FillContext &context) {
+    // lookups per record.
+    auto contas = std::make_shared<std::unique_ptr<ContaTceCache>>();
+    family.prepare = [contas](FillContext &context) { *contas = std::make_unique<ContaTceCache>(context.db()); };
+    family.fill = [contas](const SourceRow &row, Record &record, FillContext &context) {
         fillEntityCode(row, QStringLiteral("RUBCODIGOENTIDADE"), record, 0, context);
         record.setDate(1, context.movementDate());
         record.setText(2, context.state().Exercicio);
         record.setText(3, COMPLETA_ZEROS(digits(row.text(QStringLiteral("RUBCODIGORUBRICA"))), 15));
 
-        // Account "3" + the first 14 characters of the stored code; its level is read from the
-        // code itself, and only when the account exists.
+        // Title, type and level of account "3" + the stored code; all three empty when the
+        // account does not exist.
+        const ContaTceCache &cache = **contas;
         const QString code = record.text(3);
-        const auto it = contas->constFind(rightTrimmed(QLatin1Char('3') + code.left(14)));
-        const bool found = it != contas->constEnd();
-        record.setText(4, plain(found ? it->titco : QString()));
-        record.setText(5, plain(found ? it->tipo : QString()));
-        record.setText(6, plain(found ? nivelConta(code) : QString()));
+        record.setText(4, plain(cache.lookup(QStringLiteral("N"), code)));
+        record.setText(5, plain(cache.lookup(QStringLiteral("T"), code)));
+        record.setText(6, plain(cache.lookup(QStringLiteral("NV"), code)));
 
         const QString resolver = QStringLiteral("DIARIO RAZÃO ");
         if (record.text(4).trimmed().isEmpty())
@@ -311,7 +284,7 @@ GeneratorSpec RubricaDespesa()
         if (record.text(6).trimmed().isEmpty())
             context.log(QStringLiteral("CAMPO NÚMERO DO NIVEL DA RECEITA NÃO PODE SER VAZIO"), resolver);
     };
-    return spec;
+    return family;
 }
 
 } // namespace sigap::generators

@@ -34,14 +34,14 @@ QString digitos(const QString &text) { return TRATA_CAMPO(QStringLiteral("I"), t
 
 GeneratorSpec Conta()
 {
-    GeneratorSpec spec;
-    spec.routine = QStringLiteral("Conta");
-    spec.listName = QStringLiteral("CONTADISPONIBILIDADE.XML");
-    spec.writerName = QStringLiteral("ContaDisponibilidade");
-    spec.logName = QStringLiteral("CONTADISPONIBILIDADE.XML");
+    GeneratorSpec family;
+    family.routine = QStringLiteral("Conta");
+    family.listName = QStringLiteral("CONTADISPONIBILIDADE.XML");
+    family.writerName = QStringLiteral("ContaDisponibilidade");
+    family.logName = QStringLiteral("CONTADISPONIBILIDADE.XML");
     // Aliases are limited to 31 characters: the court account and the budget unit columns
     // are read under shorter names.
-    spec.sql = QStringLiteral(
+    family.sql = QStringLiteral(
         "SELECT A.EMPRESA, B.CODAUDESP AS DISCODIGOENTIDADE, "
         "TC.BALCO AS DISCODIGOCONTABALANCETE, "
         "CAST('0000' AS VARCHAR(4)) AS DISCODIGOORGAOUNIDADE, "
@@ -60,7 +60,7 @@ GeneratorSpec Conta()
         "AND A.BALCO_TCE = TC.BALCO AND TC.IE NOT IN ('33', '34') "
         "GROUP BY A.EMPRESA, B.CODAUDESP, TC.BALCO, A.VINGRUPO, A.BANCO, A.AGENCIA, A.CONTAC, "
         "A.CONTA, A.TIPO, B.TIPO, A.BALCO");
-    spec.fields = {
+    family.fields = {
         {QStringLiteral("disCodigoEntidade"), FieldKind::Integer},
         {QStringLiteral("disMesAnoMovimento"), FieldKind::Date},
         {QStringLiteral("disCodigoContaBalanceteVerificacao"), FieldKind::Text, 20},
@@ -73,7 +73,7 @@ GeneratorSpec Conta()
         {QStringLiteral("disClassificacaoConta"), FieldKind::Text, 1},
     };
 
-    spec.fill = [](const SourceRow &src, Record &r, FillContext &ctx) {
+    family.fill = [](const SourceRow &src, Record &r, FillContext &ctx) {
         const QString entidade = src.text(QStringLiteral("DISCODIGOENTIDADE"));
         if (entidade.trimmed().isEmpty())
             ctx.log(QStringLiteral("CAMPO CODIGO DA ENTIDADE NÃO PODE SER VAZIO"),
@@ -99,19 +99,19 @@ GeneratorSpec Conta()
         r.setText(TipoConta, digitos(src.text(QStringLiteral("DISTIPOCONTA"))));
         r.setText(ClassificacaoConta, digitos(src.text(QStringLiteral("DISCLASSIFICACAOCONTA"))));
     };
-    return spec;
+    return family;
 }
 
 GeneratorSpec ContaOperacao()
 {
-    GeneratorSpec spec;
-    spec.routine = QStringLiteral("ContaOperacao");
-    spec.listName = QStringLiteral("CONTAOPERACAO.XML");
-    spec.writerName = QStringLiteral("ContaOperacao");
-    spec.logName = QStringLiteral("CONTAOPERACAO.XML");
+    GeneratorSpec family;
+    family.routine = QStringLiteral("ContaOperacao");
+    family.listName = QStringLiteral("CONTAOPERACAO.XML");
+    family.writerName = QStringLiteral("ContaOperacao");
+    family.logName = QStringLiteral("CONTAOPERACAO.XML");
     // Written without records and without reading the database. Failures to write are not
     // handled here: they end the generator and the run reports them.
-    spec.custom = [](GenerationRun &run) {
+    family.custom = [](GenerationRun &run) {
         RunState &state = run.state();
         if (state.cancelled())
             return;
@@ -130,7 +130,7 @@ GeneratorSpec ContaOperacao()
 
         run.Fecha_arq(QStringLiteral("CONTAOPERACAO.XML"), 0);
     };
-    return spec;
+    return family;
 }
 
 } // namespace sigap::generators

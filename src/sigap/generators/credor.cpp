@@ -84,12 +84,12 @@ struct CredorRun
 
 GeneratorSpec Credor()
 {
-    GeneratorSpec spec;
-    spec.routine = QStringLiteral("Credor");
-    spec.listName = QStringLiteral("CREDOR.XML");
-    spec.writerName = QStringLiteral("Credor");
-    spec.logName = QStringLiteral("CREDOR.XML");
-    spec.sql = QStringLiteral(
+    GeneratorSpec family;
+    family.routine = QStringLiteral("Credor");
+    family.listName = QStringLiteral("CREDOR.XML");
+    family.writerName = QStringLiteral("Credor");
+    family.logName = QStringLiteral("CREDOR.XML");
+    family.sql = QStringLiteral(
         "SELECT DISTINCT A.CODIF, B.EMPRESA, A.CODTIP, C.CODAUDESP AS CRECODIGOENTIDADE, "
         "A.NOME AS CRENOMECREDOR, A.INSMF AS CRECNPJCPF, A.INEST AS CREINSCRICAOESTADUAL, "
         "CAST(NULL AS VARCHAR(15)) AS CREINSCRICAOMUNICIPAL, A.ENDER AS CREENDERECO, "
@@ -100,7 +100,7 @@ GeneratorSpec Credor()
         "INNER JOIN DESDIS B ON B.FICHA = D.FICHA "
         "INNER JOIN TABEMPRESA C ON C.EMPRESA = B.EMPRESA "
         "WHERE EXTRACT(MONTH FROM D.DATAE) <= :MES AND EXTRACT(YEAR FROM D.DATAE) = :ANO");
-    spec.fields = {
+    family.fields = {
         {QStringLiteral("creCodigoEntidade"), FieldKind::Integer},
         {QStringLiteral("creMesAnoMovimento"), FieldKind::Date},
         {QStringLiteral("creNomeCredor"), FieldKind::Text, 50},
@@ -119,7 +119,7 @@ GeneratorSpec Credor()
     auto run = std::make_shared<CredorRun>();
 
     // With an entity chosen every record carries that entity's court code: read it once.
-    spec.prepare = [run](FillContext &ctx) {
+    family.prepare = [run](FillContext &ctx) {
         run->entidadeEscolhida = ctx.state().Entidade != QLatin1String("00");
         run->codigoEntidade.clear();
         if (!run->entidadeEscolhida)
@@ -133,7 +133,7 @@ GeneratorSpec Credor()
                         });
     };
 
-    spec.fill = [run](const SourceRow &src, Record &r, FillContext &ctx) {
+    family.fill = [run](const SourceRow &src, Record &r, FillContext &ctx) {
         const QString codif = src.text(QStringLiteral("CODIF"));
 
         // A: entity code.
@@ -202,7 +202,7 @@ GeneratorSpec Credor()
         setOpcional(r, Fax, src.text(QStringLiteral("CREFAX")));
         r.setText(TipoCredor, TRATA_CAMPO(QStringLiteral("C"), src.text(QStringLiteral("CRETIPOCREDOR"))));
     };
-    return spec;
+    return family;
 }
 
 } // namespace sigap::generators

@@ -6,6 +6,15 @@ namespace sigap::generators {
 const QVector<Factory> &negocios()
 {
     static const QVector<Factory> list = {
+        &EMPENHOS,
+        &Liquidacao,
+        &Pagamento,
+        &BalRec,
+        &Receita,
+        &Despesa,
+        &Decreto,
+        &Balancete,
+        &Extra,
         &Vereador,
     };
     return list;
@@ -22,6 +31,7 @@ const QVector<Factory> &complementares()
         &Projativ,
         &RubricaDespesa,
         &Recurso,
+        &Credor,
     };
     return list;
 }
@@ -29,6 +39,8 @@ const QVector<Factory> &complementares()
 const QVector<Factory> &relacionamento()
 {
     static const QVector<Factory> list = {
+        &Conta,
+        &ContaOperacao,
     };
     return list;
 }

@@ -104,14 +104,14 @@ void generate(GenerationRun &run)
 
 GeneratorSpec Vereador()
 {
-    GeneratorSpec spec;
-    spec.routine = QStringLiteral("Vereador");
-    spec.listName = kListName;
-    spec.writerName = kWriterName;
-    spec.logName = kListName;
-    spec.count = GeneratorSpec::Count::Zero;
-    spec.custom = generate;
-    return spec;
+    GeneratorSpec family;
+    family.routine = QStringLiteral("Vereador");
+    family.listName = kListName;
+    family.writerName = kWriterName;
+    family.logName = kListName;
+    family.count = GeneratorSpec::Count::Zero;
+    family.custom = generate;
+    return family;
 }
 
 } // namespace sigap::generators

@@ -1,5 +1,8 @@
 #include "sigap/valuehelpers.h"
 
+#include "data/database.h"
+#include "support/testinstallation.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -236,5 +239,47 @@ TEST(TaxNumbers, CpfAndCnpjCheckDigits)
     for (const auto &c : cases) {
         EXPECT_EQ(cpfValido(c.text), c.cpf) << c.text;
         EXPECT_EQ(cnpjValido(c.text), c.cnpj) << c.text;
+    }
+}
+
+TEST(ContaTce, LookupAndPerRunCacheAnswerAlike)
+{
+    test::TempInstallation inst;
+    auto conta = [&](const char *balco, const char *titco, const char *tipo) {
+        inst.insert("CONPLA_TCE", {{"BALCO", balco}, {"TITCO", QString::fromUtf8(titco)}, {"TIPO", tipo}});
+    };
+    conta("331901101000000", "MATERIAL DE CONSUMO", "A");
+    conta("331900000000000", "APLICAÇÕES DIRETAS", "S");
+    conta("3", "DESPESA", "S");
+    conta("431901101000000", "RECEITA", "A"); // another class: never an expense account
+    auto db = inst.database();
+    const ContaTceCache cache(*db);
+    EXPECT_EQ(cache.size(), 3);
+
+    const struct
+    {
+        const char *kind;
+        const char *code;
+        const char *result;
+    } cases[] = {
+        {"N", "319011010000000", "MATERIAL DE CONSUMO"},
+        {"T", "319011010000000", "A"},
+        {"NV", "319011010000000", "07"},
+        {"N", "31901101000000999", "MATERIAL DE CONSUMO"}, // only the first 14 characters count
+        {"N", "31901101000000 ", "MATERIAL DE CONSUMO"},
+        {"N", "3190000000000000", "APLICAÇÕES DIRETAS"},
+        {"NV", "3190000000000000", "03"},
+        {"N", "", "DESPESA"},          // account "3"
+        {"NV", "", ""},
+        {"N", "319011020000000", ""},  // no such account: every kind is empty
+        {"T", "319011020000000", ""},
+        {"NV", "319011020000000", ""},
+        {"N", "1901101000000", ""},    // "3" + code is a different account
+        {"X", "319011010000000", ""},
+    };
+    for (const auto &c : cases) {
+        const QString expected = QString::fromUtf8(c.result);
+        EXPECT_EQ(CONSULTA_CONPLA_TCE(*db, c.kind, c.code), expected) << c.kind << " " << c.code;
+        EXPECT_EQ(cache.lookup(c.kind, c.code), expected) << c.kind << " " << c.code;
     }
 }

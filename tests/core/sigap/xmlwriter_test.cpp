@@ -226,3 +226,52 @@ TEST_F(XmlWriter, LargeTableIsWrittenWhole)
     EXPECT_EQ(written.size(), expected.size());
     EXPECT_TRUE(written == expected);
 }
+
+TEST_F(XmlWriter, TableKeepsCellsWhateverTheOrderOfFilling)
+{
+    OutputTable table({{"a", FieldKind::Text, 5}, {"b", FieldKind::Integer}, {"c", FieldKind::Text}, {"d", FieldKind::Date}});
+    for (int i = 0; i < 5; ++i) {
+        Record r = table.append();
+        r.setText(2, QString("c%1").arg(i));            // out of field order
+        r.setText(0, QString("abcdefgh").left(i + 2));  // cut to 5
+        r.setInteger(1, i);
+        r.setInteger(1, i * 100);                       // overwritten, longer
+        r.setText(2, QString::number(i));               // overwritten, shorter
+        if (i == 3)
+            r.setNull(0);                               // a value made null again
+        r.setDate(3, QDate(2009, 1, 1 + i));
+        EXPECT_EQ(r.text(0), i == 3 ? QString() : QString("abcdefgh").left(qMin(i + 2, 5)));
+        EXPECT_EQ(r.isNull(0), i == 3);
+        EXPECT_EQ(r.text(2), QString::number(i));
+    }
+    table.append().setText(2, "removed");
+    table.removeLast();
+    table.retain([](const Record &r) { return r.text(1) != "100" && r.text(1) != "200"; });
+    ASSERT_EQ(table.rowCount(), 3);
+    EXPECT_TRUE(table.isNull(1, 0));
+    EXPECT_EQ(table.value(2, 3), "2009-01-05");
+
+    ASSERT_TRUE(GERA_XML("R", table, state, messages));
+    EXPECT_EQ(readAll(file("R.xml")),
+              crlf({"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<R>",
+                    "<ElemR>", "<a>ab</a>", "<b>0</b>", "<c>0</c>", "<d>2009-01-01</d>", "</ElemR>",
+                    "<ElemR>", "<a></a>", "<b>300</b>", "<c>3</c>", "<d>2009-01-04</d>", "</ElemR>",
+                    "<ElemR>", "<a>abcde</a>", "<b>400</b>", "<c>4</c>", "<d>2009-01-05</d>", "</ElemR>",
+                    "</R>"}));
+}
+
+TEST_F(XmlWriter, WriteFailureIsReportedAndGivesFalse)
+{
+    // A file on a full device: opening succeeds, writing fails.
+    if (!QFile::exists("/dev/full"))
+        GTEST_SKIP() << "/dev/full não existe";
+    ASSERT_TRUE(QFile::link("/dev/full", file("Full.xml")));
+    OutputTable table({{"t", FieldKind::Text, 10}});
+    table.append().setText(0, "x");
+    EXPECT_FALSE(GERA_XML("Full", table, state, messages));
+    EXPECT_EQ(state.RegistrosGravados, 1);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
+    EXPECT_TRUE(messages.shown[0].text.startsWith("Ocorreu um erro ao gerar o arquivo XML para Full!\rErro: "))
+        << messages.shown[0].text.toStdString();
+}

@@ -1,0 +1,89 @@
+// Test helper for generators: a temporary installation, a run state for one month and the
+// reading of the SIGAP file a generator wrote.
+#pragma once
+
+#include "support/testinstallation.h"
+
+#include "sigap/generator.h"
+#include "sigap/run.h"
+#include "sigap/valuehelpers.h"
+
+#include <QFile>
+#include <QList>
+#include <QPair>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace sigap::test {
+
+// One record of a SIGAP file: its (element, value) pairs in file order.
+using XmlRecord = QList<QPair<QString, QString>>;
+
+inline QString valueOf(const XmlRecord &record, const QString &element)
+{
+    for (const auto &pair : record)
+        if (pair.first == element)
+            return pair.second;
+    return QStringLiteral("<absent>");
+}
+
+class GeneratorHarness
+{
+public:
+    explicit GeneratorHarness(const QString &ano = QStringLiteral("2009")) : inst(ano) {}
+
+    // Runs one generator for the reference month (and entity, "00" for all) within a fresh
+    // run whose state is set as the generation window sets it.
+    void generate(const GeneratorSpec &family, const QString &mes, const QString &entidade = QStringLiteral("00"))
+    {
+        if (!db)
+            db = inst.database();
+        run = std::make_unique<GenerationRun>(*db, messages, observer);
+        RunState &s = run->state();
+        s.Entidade = entidade;
+        s.Mes = mes;
+        s.Exercicio = inst.ano();
+        s.UltimoDia = ULTIMO_DIA_MES(mes, inst.ano());
+        s.PastaDestino = out.path() + QLatin1Char('/');
+        runGenerator(family, *run);
+    }
+
+    QString filePath(const QString &writerName) const { return out.path() + QLatin1Char('/') + writerName + QStringLiteral(".xml"); }
+
+    // The whole file as text (the file is UTF-8).
+    QString fileText(const QString &writerName) const
+    {
+        QFile file(filePath(writerName));
+        if (!file.open(QIODevice::ReadOnly))
+            return QString();
+        return QString::fromUtf8(file.readAll());
+    }
+
+    QList<XmlRecord> records(const QString &writerName) const
+    {
+        static const QRegularExpression element(QStringLiteral("^<([A-Za-z0-9]+)>(.*)</\\1>$"));
+        QList<XmlRecord> result;
+        const QString elem = QStringLiteral("<Elem") + writerName + QLatin1Char('>');
+        for (const QString &line : fileText(writerName).split(QStringLiteral("\r\n"))) {
+            if (line == elem) {
+                result.append(XmlRecord());
+                continue;
+            }
+            const auto m = element.match(line);
+            if (m.hasMatch() && !result.isEmpty())
+                result.last().append({m.captured(1), m.captured(2)});
+        }
+        return result;
+    }
+
+    TempInstallation inst;
+    std::unique_ptr<Database> db;
+    RecordingMessages messages;
+    RunObserver observer;
+    QTemporaryDir out;
+    std::unique_ptr<GenerationRun> run;
+};
+
+} // namespace sigap::test
