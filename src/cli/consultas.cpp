@@ -4,6 +4,7 @@
 #include "cli/clisupport.h"
 #include "cli/command.h"
 
+#include "balance/balancete.h"
 #include "config/zeltini.h"
 #include "data/database.h"
 #include "data/fbsql.h"
@@ -26,8 +27,10 @@ const char *kHelp =
     "Escreve na saída padrão, como um script do isql, a consulta de origem de cada arquivo\n"
     "do SIGAP na ordem da geração, com os valores do mês de referência no lugar dos\n"
     "parâmetros (como a geração os usa), uma consulta por linha terminada em \";\".\n"
-    "Cada consulta vem depois de um comentário com o nome do arquivo. Nada é gravado no\n"
-    "banco de dados.\n"
+    "Cada consulta vem depois de um comentário com o nome do arquivo. No fim, as duas\n"
+    "consultas agrupadas do cálculo do balancete do mês (abertura e movimento): conjunto\n"
+    "de todas as entidades, ou isolado da entidade escolhida, como o arquivo do balancete\n"
+    "o calcula. Nada é gravado no banco de dados.\n"
     "\n"
     "Opções:\n"
     "  --mes MM          mês de referência, 01 a 12 (obrigatório)\n"
@@ -132,6 +135,17 @@ int runConsultas(const QStringList &args)
                 writeStatement(title, spec.sql, params);
             }
         }
+
+        // The trial balance the run computes before writing its file.
+        StderrMessages messages;
+        TrialBalance balance(db, messages);
+        TrialBalance::GroupedStatements balancete;
+        const bool todas = state.Entidade == QLatin1String("00");
+        if (!balance.groupedStatements(mes, todas ? TrialBalance::Conjunto : TrialBalance::Isolado,
+                                       todas ? QStringLiteral("0") : state.Entidade, balancete))
+            throw BalanceError(QStringLiteral("Balancete do mês %1 sem consultas.").arg(state.Mes));
+        writeStatement(QStringLiteral("BALANCETE ABERTURA"), balancete.opening, balancete.openingParams);
+        writeStatement(QStringLiteral("BALANCETE MOVIMENTO"), balancete.movement, balancete.movementParams);
     } catch (const std::exception &e) {
         err() << "Erro: " << terminalText(errorMessage(e)) << "\n";
         err().flush();
