@@ -115,6 +115,56 @@ QString movementSql(const Scope &s, const QString &ieFilter)
         + QStringLiteral(" GROUP BY B.BALCO") + g;
 }
 
+int readYear(Database &db)
+{
+    const QList<QVariantMap> cliente = db.rows(QStringLiteral("SELECT MEXER FROM CADCLI"));
+    bool yearOk = false;
+    const int ano = cliente.isEmpty() ? 0 : cliente.first().value(QStringLiteral("MEXER")).toString().trimmed().toInt(&yearOk);
+    if (!yearOk)
+        throw BalanceError(QStringLiteral("Exercício inválido no cadastro do cliente (CADCLI)."));
+    return ano;
+}
+
+// The date of the final-closing postings; invalid when there are none.
+QDate closingDate(Database &db)
+{
+    const QList<QVariantMap> d = db.rows(QStringLiteral("SELECT FIRST 1 DATAE FROM CONDIA_TCE WHERE IE=34"));
+    return d.isEmpty() ? QDate() : d.first().value(QStringLiteral("DATAE")).toDate();
+}
+
+// Period bounds and posting kinds of both statements. 1 January is the opening balance
+// (index 0), so January's movement starts on the 2nd. Closing periods: everything up to the
+// closing date D is opening balance; the movement is the closing postings dated D.
+TrialBalance::GroupedStatements statementsFor(const Scope &scope, int mes, int ano, const QDate &encerramento)
+{
+    QDate inicio;
+    QDate fim;
+    QString ieFilter = QStringLiteral(" AND B.IE<32");
+    if (mes == 0) {
+        inicio = fim = QDate(ano, 1, 1);
+    } else if (mes <= 12) {
+        inicio = QDate(ano, mes, mes == 1 ? 2 : 1);
+        fim = QDate(ano, mes, DIAS_NO_MES(mes, ano));
+    } else {
+        inicio = fim = encerramento.addDays(1);
+        ieFilter = mes == 13 ? QStringLiteral(" AND B.IE<32") : QStringLiteral(" AND B.IE<=33");
+    }
+    TrialBalance::GroupedStatements st;
+    st.opening = openingSql(scope, ieFilter);
+    st.openingParams = scope.params;
+    st.openingParams.insert(QStringLiteral("INICIO"), inicio);
+
+    if (mes >= 13) {
+        inicio = fim = encerramento;
+        ieFilter = mes == 13 ? QStringLiteral(" AND (B.IE>=32 AND B.IE<=33)") : QStringLiteral(" AND B.IE=34");
+    }
+    st.movement = movementSql(scope, ieFilter);
+    st.movementParams = scope.params;
+    st.movementParams.insert(QStringLiteral("INICIO"), inicio);
+    st.movementParams.insert(QStringLiteral("FIM"), fim);
+    return st;
+}
+
 Money readMoney(const fb::Cursor &c, const QString &column)
 {
     bool ok = false;
@@ -238,11 +288,7 @@ bool TrialBalance::CALCULA_BALANCETE(int mes, int tipo, const QString &entidade)
 
     BusyGuard busy(m_busy, QStringLiteral("Calculando..."));
 
-    const QList<QVariantMap> cliente = m_db.rows(QStringLiteral("SELECT MEXER FROM CADCLI"));
-    bool yearOk = false;
-    const int ano = cliente.isEmpty() ? 0 : cliente.first().value(QStringLiteral("MEXER")).toString().trimmed().toInt(&yearOk);
-    if (!yearOk)
-        throw BalanceError(QStringLiteral("Exercício inválido no cadastro do cliente (CADCLI)."));
+    const int ano = readYear(m_db);
 
     // Every account of the chart must know its level-1 account.
     const QList<QVariantMap> semN1 =
@@ -252,36 +298,19 @@ bool TrialBalance::CALCULA_BALANCETE(int mes, int tipo, const QString &entidade)
         return false;
     }
 
-    // Period bounds: 1 January is the opening balance (index 0), so January's movement starts
-    // on the 2nd.
-    QDate inicio;
-    QDate fim;
-    QString ieFilter = QStringLiteral(" AND B.IE<32");
-    if (mes == 0) {
-        inicio = fim = QDate(ano, 1, 1);
-    } else if (mes <= 12) {
-        inicio = QDate(ano, mes, mes == 1 ? 2 : 1);
-        fim = QDate(ano, mes, DIAS_NO_MES(mes, ano));
-    }
-
     m_db.execute(QStringLiteral("DELETE FROM CONPLA_TCE_MES WHERE MES=:MES AND ") + scope.rowsCondition,
                  scope.params);
 
-    // Closing periods: everything up to the closing date D is opening balance; the movement
-    // is the closing postings dated D.
+    // The closing periods need the closing date.
     QDate encerramento;
     if (mes >= 13) {
-        const QList<QVariantMap> d =
-            m_db.rows(QStringLiteral("SELECT FIRST 1 DATAE FROM CONDIA_TCE WHERE IE=34"));
-        if (!d.isEmpty())
-            encerramento = d.first().value(QStringLiteral("DATAE")).toDate();
+        encerramento = closingDate(m_db);
         if (!encerramento.isValid()) {
             m_messages.warning(QStringLiteral("Atenção"), mes == 13 ? kSemEncerramento : kSemFinalizacao);
             return false;
         }
-        inicio = fim = encerramento.addDays(1);
-        ieFilter = mes == 13 ? QStringLiteral(" AND B.IE<32") : QStringLiteral(" AND B.IE<=33");
     }
+    const GroupedStatements statements = statementsFor(scope, mes, ano, encerramento);
 
     const bool porEntidade = !scope.group.isEmpty();
     WorkSet work;
@@ -324,10 +353,8 @@ bool TrialBalance::CALCULA_BALANCETE(int mes, int tipo, const QString &entidade)
     };
 
     // Opening pass.
-    fb::Params params = scope.params;
-    params.insert(QStringLiteral("INICIO"), inicio);
     work.startPass();
-    m_db.select(openingSql(scope, ieFilter), params, [&](const fb::Cursor &c) {
+    m_db.select(statements.opening, statements.openingParams, [&](const fb::Cursor &c) {
         const QString balco = c.text(QStringLiteral("BALCO"));
         if (balco.isEmpty())
             return;
@@ -343,16 +370,9 @@ bool TrialBalance::CALCULA_BALANCETE(int mes, int tipo, const QString &entidade)
     });
     apply();
 
-    if (mes >= 13) {
-        inicio = fim = encerramento;
-        ieFilter = mes == 13 ? QStringLiteral(" AND (B.IE>=32 AND B.IE<=33)") : QStringLiteral(" AND B.IE=34");
-    }
-
     // Movement pass: accounts without opening balance start at 0.
-    params.insert(QStringLiteral("INICIO"), inicio);
-    params.insert(QStringLiteral("FIM"), fim);
     work.startPass();
-    m_db.select(movementSql(scope, ieFilter), params, [&](const fb::Cursor &c) {
+    m_db.select(statements.movement, statements.movementParams, [&](const fb::Cursor &c) {
         const QString balco = c.text(QStringLiteral("BALCO"));
         if (balco.isEmpty())
             return; // postings of accounts missing from the chart have no level-1 account
@@ -365,6 +385,22 @@ bool TrialBalance::CALCULA_BALANCETE(int mes, int tipo, const QString &entidade)
         w->row.SALDO_FINAL = w->row.SALDO_INICIAL + w->row.DEBIT - w->row.CREDI;
     });
     apply();
+    return true;
+}
+
+bool TrialBalance::groupedStatements(int mes, int tipo, const QString &entidade, GroupedStatements &out) const
+{
+    if (mes < kFirstPeriod || mes > kLastPeriod)
+        throw BalanceError(QStringLiteral("Período inválido: %1.").arg(mes));
+    const Scope scope = scopeFor(mes, tipo, entidade, TODAS_MESMO_COD, COD_AUDESP_ENTIDADE);
+    const int ano = readYear(m_db);
+    QDate encerramento;
+    if (mes >= 13) {
+        encerramento = closingDate(m_db);
+        if (!encerramento.isValid())
+            return false;
+    }
+    out = statementsFor(scope, mes, ano, encerramento);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "balance/money.h"
+#include "data/fb.h"
 
 #include <QDate>
 #include <QList>
@@ -62,6 +63,20 @@ public:
     // closing postings for 13/14: the period's rows of the scope are already deleted).
     // Throws BalanceError for unusable arguments and fb::Error for database failures.
     bool CALCULA_BALANCETE(int mes, int tipo, const QString &entidade);
+
+    // The two grouped statements the computation runs (opening and movement) and the values
+    // they are run with.
+    struct GroupedStatements
+    {
+        QString opening;
+        fb::Params openingParams;
+        QString movement;
+        fb::Params movementParams;
+    };
+    // The statements CALCULA_BALANCETE(mes, tipo, entidade) would run, without changing
+    // anything; reads the exercise and, for 13 and 14, the closing date. Returns false when
+    // the period has no closing postings (out is left as it was). Throws as the computation.
+    bool groupedStatements(int mes, int tipo, const QString &entidade, GroupedStatements &out) const;
 
     // The rows CONPLA_TCE_MES holds for a period and the scope of a kind (as the computation
     // would replace them), ordered by UG and BALCO.

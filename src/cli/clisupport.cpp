@@ -24,7 +24,7 @@ QTextStream &err()
     return stream;
 }
 
-ParsedOptions parseOptions(const QStringList &args, const QStringList &withValue)
+ParsedOptions parseOptions(const QStringList &args, const QStringList &withValue, const QStringList &flags)
 {
     ParsedOptions parsed;
     for (int i = 0; i < args.size(); ++i) {
@@ -45,6 +45,14 @@ ParsedOptions parseOptions(const QStringList &args, const QStringList &withValue
             value = name.mid(eq + 1);
             name = name.left(eq);
             inlineValue = true;
+        }
+        if (flags.contains(name)) {
+            if (inlineValue) {
+                parsed.error = QStringLiteral("A opção --%1 não aceita valor.").arg(name);
+                return parsed;
+            }
+            parsed.values.insert(name, QString());
+            continue;
         }
         if (!withValue.contains(name)) {
             parsed.error = QStringLiteral("Opção desconhecida: --%1").arg(name);

@@ -24,8 +24,9 @@ enum ExitStatus {
 QTextStream &out();
 QTextStream &err();
 
-// "--name value" options (or "--name=value"), plus "--help". Unknown options, missing
-// values and stray arguments are errors, reported in Portuguese.
+// "--name value" options (or "--name=value"), "--name" flags (present with an empty value),
+// plus "--help". Unknown options, missing values, values given to a flag and stray
+// arguments are errors, reported in Portuguese.
 struct ParsedOptions
 {
     QMap<QString, QString> values;
@@ -37,7 +38,8 @@ struct ParsedOptions
     }
     bool has(const QString &name) const { return values.contains(name); }
 };
-ParsedOptions parseOptions(const QStringList &args, const QStringList &withValue);
+ParsedOptions parseOptions(const QStringList &args, const QStringList &withValue,
+                           const QStringList &flags = {});
 
 // A message of the core for a terminal: CR line breaks become newlines.
 QString terminalText(const QString &text);

@@ -35,6 +35,8 @@ const char *kHelp =
     "  --grupos LISTA    grupos de arquivos separados por vírgula: negocios,\n"
     "                    complementares, relacionamento (padrão: os três)\n"
     "  --ini ARQUIVO     arquivo Zelt.ini da instalação (padrão: o da pasta do programa)\n"
+    "  --tempos          acrescenta à tabela de arquivos o tempo de cada arquivo em\n"
+    "                    milissegundos\n"
     "  --help            mostra esta ajuda\n"
     "\n"
     "Situação de saída:\n"
@@ -48,7 +50,7 @@ const char *kHelp =
 class TerminalObserver : public RunObserver
 {
 public:
-    explicit TerminalObserver(bool tty) : m_tty(tty) { m_clock.start(); }
+    TerminalObserver(bool tty, bool tempos) : m_tty(tty), m_tempos(tempos) { m_clock.start(); }
 
     void setRun(GenerationRun *run) { m_run = run; }
 
@@ -57,13 +59,16 @@ public:
         if (!m_headerShown) {
             clearProgress();
             out() << cell(QStringLiteral("Arquivo Gerado"), 38) << cellRight(QStringLiteral("Registros"), 10)
-                  << "  " << cell(QStringLiteral("Data"), 10) << cellRight(QStringLiteral("Tamanho"), 16) << "  "
-                  << "Situação\n";
+                  << "  " << cell(QStringLiteral("Data"), 10) << cellRight(QStringLiteral("Tamanho"), 16) << "  ";
+            if (m_tempos)
+                out() << cellRight(QStringLiteral("Tempo (ms)"), 10) << "  ";
+            out() << "Situação\n";
             out().flush();
             m_headerShown = true;
         }
         m_file = file.name;
         m_done = m_total = 0;
+        m_fileClock.start();
         showProgress(true);
     }
 
@@ -85,7 +90,10 @@ public:
         clearProgress();
         out() << cell(file.name, 38) << cellRight(QString::number(file.count), 10) << "  "
               << cell(file.date.toString(QStringLiteral("dd/MM/yyyy")), 10) << cellRight(file.sizeText(), 16)
-              << "  " << fileStatusText(file.status) << "\n";
+              << "  ";
+        if (m_tempos)
+            out() << cellRight(QString::number(m_fileClock.elapsed()), 10) << "  ";
+        out() << fileStatusText(file.status) << "\n";
         out().flush();
     }
 
@@ -132,6 +140,8 @@ private:
     }
 
     bool m_tty;
+    bool m_tempos;
+    QElapsedTimer m_fileClock; // since the file in progress was started
     GenerationRun *m_run = nullptr;
     bool m_headerShown = false;
     QString m_file;
@@ -152,7 +162,8 @@ int runGerar(const QStringList &args)
 {
     const ParsedOptions options = parseOptions(
         args, {QStringLiteral("mes"), QStringLiteral("entidade"), QStringLiteral("pasta"), QStringLiteral("grupos"),
-               QStringLiteral("ini")});
+               QStringLiteral("ini")},
+        {QStringLiteral("tempos")});
     if (options.help) {
         out() << kHelp;
         out().flush();
@@ -209,7 +220,7 @@ int runGerar(const QStringList &args)
     }
 
     StderrMessages messages;
-    TerminalObserver observer(isatty(fileno(stdout)) != 0);
+    TerminalObserver observer(isatty(fileno(stdout)) != 0, options.has(QStringLiteral("tempos")));
     try {
         Database db{ZeltIni(iniPath)};
         db.create();

@@ -1,6 +1,12 @@
 // Translation of named parameters into the engine's positional ones.
 #include "data/fbsql.h"
 
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QTime>
+#include <QVariant>
+
 namespace sigap::fb {
 
 namespace {
@@ -59,21 +65,19 @@ QChar closingQuote(QChar open)
     }
 }
 
-} // namespace
+// The pieces of a statement, in order: text to copy as it is (keywords, literals,
+// identifiers), comments, line breaks and blanks, and the ":NAME" parameters.
+enum class Piece { Text, Comment, Blank, Parameter };
 
-PositionalSql toPositional(const QString &sql)
+template <class Sink>
+void scan(const QString &sql, Sink &&sink)
 {
-    PositionalSql out;
-    if (definesCode(sql)) {
-        out.sql = sql;
-        return out;
-    }
     const int n = int(sql.size());
-    out.sql.reserve(n);
     int i = 0;
     while (i < n) {
         const QChar c = sql[i];
-        int end = i + 1; // end of the piece copied unchanged
+        int end = i + 1; // end of the piece
+        Piece kind = Piece::Text;
         if ((c == QLatin1Char('q') || c == QLatin1Char('Q')) && i + 2 < n && sql[i + 1] == QLatin1Char('\'')
             && (i == 0 || !isNameChar(sql[i - 1]))) {
             // q'<delimiter>...<delimiter>' literal
@@ -88,12 +92,15 @@ PositionalSql toPositional(const QString &sql)
             end = close < 0 ? n : close + 1;
         } else if (c == QLatin1Char('-') || c == QLatin1Char('/')) {
             end = qMax(i + 1, skipBlank(sql, i)); // a comment, or a lone operator
+            if (end > i + 1)
+                kind = Piece::Comment;
+        } else if (c.isSpace()) {
+            kind = Piece::Blank;
         } else if (c == QLatin1Char(':') && i + 1 < n && isNameStart(sql[i + 1])) {
             int j = i + 1;
             while (j < n && isNameChar(sql[j]))
                 ++j;
-            out.names << sql.mid(i + 1, j - i - 1).toUpper();
-            out.sql += QLatin1Char('?');
+            sink(Piece::Parameter, QStringView(sql).mid(i + 1, j - i - 1));
             i = j;
             continue;
         } else if (isNameChar(c)) {
@@ -101,9 +108,101 @@ PositionalSql toPositional(const QString &sql)
             while (end < n && isNameChar(sql[end]))
                 ++end;
         }
-        out.sql += QStringView(sql).mid(i, end - i);
+        sink(kind, QStringView(sql).mid(i, end - i));
         i = end;
     }
+}
+
+QString literal(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QStringLiteral("NULL");
+    QString text;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case QMetaType::QDate:
+        text = value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        break;
+    case QMetaType::QTime:
+        text = value.toTime().toString(QStringLiteral("HH:mm:ss.zzz"));
+        break;
+    case QMetaType::QDateTime:
+        text = value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        text = QString::number(value.toDouble(), 'g', 17);
+        break;
+    default:
+        text = value.toString();
+        break;
+    }
+    text.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
+} // namespace
+
+PositionalSql toPositional(const QString &sql)
+{
+    PositionalSql out;
+    if (definesCode(sql)) {
+        out.sql = sql;
+        return out;
+    }
+    out.sql.reserve(sql.size());
+    scan(sql, [&](Piece kind, QStringView piece) {
+        if (kind == Piece::Parameter) {
+            out.names << piece.toString().toUpper();
+            out.sql += QLatin1Char('?');
+        } else {
+            out.sql += piece;
+        }
+    });
+    return out;
+}
+
+QString literalSql(const QString &sql, const QVariantMap &values)
+{
+    QHash<QString, QVariant> byName;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        byName.insert(it.key().toUpper(), it.value());
+    QString out;
+    out.reserve(sql.size());
+    bool blank = false; // a blank is pending (runs of blanks, breaks and comments become one)
+    auto append = [&](QStringView text) {
+        if (blank && !out.isEmpty())
+            out += QLatin1Char(' ');
+        blank = false;
+        out += text;
+    };
+    if (definesCode(sql)) {
+        // The code's ":NAME" are its own variables; only the layout is changed.
+        scan(sql, [&](Piece kind, QStringView piece) {
+            if (kind == Piece::Blank || kind == Piece::Comment)
+                blank = true;
+            else if (kind == Piece::Parameter)
+                append(QString(QLatin1Char(':') + piece.toString()));
+            else
+                append(piece);
+        });
+        return out;
+    }
+    scan(sql, [&](Piece kind, QStringView piece) {
+        switch (kind) {
+        case Piece::Blank:
+        case Piece::Comment:
+            blank = true;
+            break;
+        case Piece::Parameter:
+            append(literal(byName.value(piece.toString().toUpper())));
+            break;
+        case Piece::Text:
+            append(piece);
+            break;
+        }
+    });
     return out;
 }
 

@@ -1,6 +1,8 @@
 #include "balance/balancete.h"
 #include "balance/busyindicator.h"
 
+#include "data/database.h"
+#include "data/fbsql.h"
 #include "support/testinstallation.h"
 
 #include <QMap>
@@ -384,6 +386,56 @@ TEST_F(TrialBalanceTest, ClosingPeriodsWithoutClosingPostingsLeaveThePeriodEmpty
         EXPECT_EQ(busy.begun, 1);
         EXPECT_EQ(busy.ended, 1);
     }
+}
+
+// The statements handed out are the ones the computation runs: the opening balances and the
+// movement of every account posted to are what the computation stored, written out as
+// literals they read the same rows, and asking for them changes nothing.
+TEST_F(TrialBalanceTest, GroupedStatementsAreTheOnesTheComputationRuns)
+{
+    entityOneYear();
+    post(2, QDate(2009, 12, 5), BANCO, "12.34", "0");
+    for (const int mes : {1, 12, 14}) {
+        ASSERT_TRUE(balance().CALCULA_BALANCETE(mes, TrialBalance::Conjunto, QStringLiteral("0")));
+        const QStringList before = allKeys();
+        TrialBalance::GroupedStatements st;
+        ASSERT_TRUE(balance().groupedStatements(mes, TrialBalance::Conjunto, QStringLiteral("0"), st));
+        EXPECT_EQ(allKeys(), before) << mes;
+
+        const auto rows = stored(mes, TrialBalance::Conjunto);
+        const auto keyOf = [](const fb::Cursor &c) {
+            return QStringLiteral("%1/%2").arg(c.int64(QStringLiteral("UG"))).arg(c.text(QStringLiteral("BALCO")));
+        };
+        int opening = 0, movement = 0;
+        db().select(st.opening, st.openingParams, [&](const fb::Cursor &c) {
+            if (c.int64(QStringLiteral("NIVEL")) != 2)
+                return;
+            ++opening;
+            ASSERT_TRUE(rows.contains(keyOf(c))) << mes << " " << keyOf(c).toStdString();
+            EXPECT_EQ(Money::fromText(c.text(QStringLiteral("SALDO"))), rows[keyOf(c)].SALDO_INICIAL)
+                << mes << " " << keyOf(c).toStdString();
+        });
+        db().select(st.movement, st.movementParams, [&](const fb::Cursor &c) {
+            if (c.int64(QStringLiteral("NIVEL")) != 2)
+                return;
+            ++movement;
+            ASSERT_TRUE(rows.contains(keyOf(c))) << mes << " " << keyOf(c).toStdString();
+            EXPECT_EQ(Money::fromText(c.text(QStringLiteral("DEBIT"))), rows[keyOf(c)].DEBIT) << mes;
+            EXPECT_EQ(Money::fromText(c.text(QStringLiteral("CREDI"))), rows[keyOf(c)].CREDI) << mes;
+        });
+        EXPECT_GT(movement, 0) << mes;
+        EXPECT_GT(opening, 0) << mes;
+
+        int literalRows = 0, boundRows = 0;
+        db().select(st.movement, st.movementParams, [&](const fb::Cursor &) { ++boundRows; });
+        db().select(fb::literalSql(st.movement, st.movementParams), {}, [&](const fb::Cursor &) { ++literalRows; });
+        EXPECT_EQ(literalRows, boundRows) << mes;
+    }
+    // Without closing postings there is nothing to run for the closing periods.
+    db().execute(QStringLiteral("DELETE FROM CONDIA_TCE WHERE IE=34"));
+    TrialBalance::GroupedStatements none;
+    EXPECT_FALSE(balance().groupedStatements(14, TrialBalance::Conjunto, QStringLiteral("0"), none));
+    EXPECT_TRUE(none.opening.isEmpty());
 }
 
 // An account that is a level-1 account and also receives postings keeps the level-1 total,

@@ -1,5 +1,7 @@
 #include "data/fb.h"
+#include "data/fbsql.h"
 
+#include <QDateTime>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -401,4 +403,34 @@ TEST(Decimal, Text)
     for (const auto &c : cases)
         EXPECT_EQ((Decimal{c.value, c.scale}.toString()), QLatin1String(c.text)) << c.text;
     EXPECT_EQ((Decimal{-5, 2}.toDouble()), -0.05);
+}
+
+// A statement with its values written in as literals selects what the bound statement selects.
+TEST_F(FbTest, LiteralStatementSelectsWhatTheBoundOneSelects)
+{
+    db->execute(QStringLiteral("INSERT INTO NOMES (NOME, N) VALUES ('D''ÁVILA', 2009)"));
+    const QString sql = QStringLiteral(
+        "SELECT COUNT(*) FROM TIPOS T, NOMES M -- :NOME\n"
+        "WHERE T.DT <= :DIA AND EXTRACT(MONTH FROM T.DT) <= :MES AND EXTRACT(YEAR FROM T.DT) = :ANO\n"
+        "  AND T.TS < :QUANDO AND T.D < :VALOR AND T.I = :I AND M.NOME = :NOME AND M.N = :ANO");
+    const struct
+    {
+        QDate dia;
+        const char *mes;
+        qint64 expected;
+    } cases[] = {{QDate(2009, 12, 31), "12", 1}, {QDate(2009, 12, 30), "12", 0}, {QDate(2009, 12, 31), "11", 0}};
+    for (const auto &c : cases) {
+        const Params params{{QStringLiteral("DIA"), c.dia},
+                            {QStringLiteral("MES"), QString::fromLatin1(c.mes)},
+                            {QStringLiteral("ANO"), QStringLiteral("2009")},
+                            {QStringLiteral("QUANDO"), QDateTime(QDate(2009, 2, 28), QTime(13, 45, 7, 500))},
+                            {QStringLiteral("VALOR"), 1234.75},
+                            {QStringLiteral("I"), 2147483647},
+                            {QStringLiteral("NOME"), QStringLiteral("D'ÁVILA")}};
+        const QString literal = literalSql(sql, params);
+        EXPECT_FALSE(literal.contains(QLatin1Char('\n')));
+        EXPECT_EQ(count(sql, params), c.expected) << c.dia.toString().toStdString();
+        EXPECT_EQ(count(literal, {}), c.expected) << literal.toStdString();
+    }
+    db->execute(QStringLiteral("DELETE FROM NOMES"));
 }

@@ -1,5 +1,7 @@
 #include "data/fbsql.h"
 
+#include <QDate>
+
 #include <gtest/gtest.h>
 
 using namespace sigap::fb;
@@ -47,4 +49,35 @@ TEST(NamedParameters, CodeDefinitionsKeepTheirVariables)
         EXPECT_TRUE(result.names.isEmpty()) << sql;
     }
     EXPECT_EQ(toPositional(QStringLiteral("EXECUTE PROCEDURE P(:A)")).names, QStringList{QStringLiteral("A")});
+}
+
+TEST(NamedParameters, ReplacedByLiteralsOnOneLine)
+{
+    const QVariantMap values{
+        {QStringLiteral("MES"), QStringLiteral("12")},
+        {QStringLiteral("Nome"), QStringLiteral("D'Ávila")},
+        {QStringLiteral("DIA"), QDate(2009, 12, 31)},
+        {QStringLiteral("N"), 7},
+        {QStringLiteral("V"), 1.5},
+        {QStringLiteral("NULO"), QVariant()},
+        {QStringLiteral("SIM"), true},
+    };
+    const struct
+    {
+        const char *sql;
+        const char *literal;
+    } cases[] = {
+        {"SELECT * FROM T WHERE A <= :MES AND B = :mes", "SELECT * FROM T WHERE A <= '12' AND B = '12'"},
+        {"WHERE NOME = :NOME", "WHERE NOME = 'D''Ávila'"},
+        {"WHERE D <= :DIA AND N = :N AND V = :V", "WHERE D <= '2009-12-31' AND N = '7' AND V = '1.5'"},
+        {"WHERE A = :NULO OR B = :AUSENTE OR C = :SIM", "WHERE A = NULL OR B = NULL OR C = TRUE"},
+        {"SELECT 1 -- :MES\nFROM T /* :N */ WHERE X = :N", "SELECT 1 FROM T WHERE X = '7'"},
+        {"SELECT A,\n       B\r\n  FROM T\n WHERE C=:N\n", "SELECT A, B FROM T WHERE C='7'"},
+        {"SELECT ':MES\n  x', \":MES\" FROM T WHERE X=:MES", "SELECT ':MES\n  x', \":MES\" FROM T WHERE X='12'"},
+        {"SELECT q'{:MES}' FROM T WHERE X=:N", "SELECT q'{:MES}' FROM T WHERE X='7'"},
+        {"SELECT 10-:N, 4/:N FROM T", "SELECT 10-'7', 4/'7' FROM T"},
+        {"EXECUTE BLOCK AS\n  DECLARE X INTEGER;\nBEGIN X = :X; END", "EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = :X; END"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(literalSql(QString::fromUtf8(c.sql), values), QString::fromUtf8(c.literal)) << c.sql;
 }

@@ -1,0 +1,468 @@
+#!/usr/bin/env bash
+# Benchmark of the generation run against what the database itself needs to read its data.
+#
+#   bash bench/run.sh BUILD_DIR [options]
+#
+# Measures, in one invocation, on the demo installation (built once per scale and kept in
+# bench/cache/):
+#   - the floor: the run's source statements and the two grouped statements of the trial
+#     balance, run by isql-fb with the output thrown away;
+#   - the full run (sigap-ro-cli gerar, all entities, all groups): wall and CPU time, peak
+#     resident memory, records and bytes written, each file's time;
+#   - the per-record queries a literal implementation would send (ten per budget line of
+#     the expense balance, three account lookups per rubrica, one entity read per creditor),
+#     run by isql-fb, beside the time of our file;
+#   - the trial balance computation (sigap-ro-cli balancete) against its two statements;
+#   - growth: the full run at several scales, time per 1,000 records.
+# Every figure is the median of --reps runs after one warm-up run; every ratio compares
+# figures of the same invocation. Prints a Markdown report and writes it to
+# bench/last-results.md (or --out FILE).
+#
+# Options:
+#   --smoke           scale 1, one run, no warm-up, no verdicts; report to a temporary file
+#                     (keeps the harness working; used by the tests)
+#   --scale N         scale of the main measurements (default 100)
+#   --growth "A B C"  scales of the growth measurement (default "10 30 100")
+#   --reps N          measured runs per figure (default 3)
+#   --entity EE       entity of the creditor comparison (default 01)
+#   --installation D  measure an existing installation (folder with Zelt.ini) instead of
+#                     the demo; no growth measurement
+#   --out FILE        where to write the report
+#
+# Needs bash, coreutils, awk, isql-fb (firebird3.0-utils) and /usr/bin/time (package time).
+# The embedded engine opens a database file for one process at a time: every command below
+# runs after the previous one has ended.
+set -euo pipefail
+export LC_ALL=C
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$here/.." && pwd)
+
+die() { echo "bench: $*" >&2; exit 1; }
+note() { echo "bench: $*" >&2; }
+
+[ $# -ge 1 ] || die "usage: bash bench/run.sh BUILD_DIR [--smoke] [--scale N] [--growth \"A B C\"] [--reps N] [--entity EE] [--installation DIR] [--out FILE]"
+build=$1; shift
+smoke=0; scale=100; growth="10 30 100"; reps=3; entity=01; installation=""; out=""
+while [ $# -gt 0 ]; do
+    case $1 in
+        --smoke) smoke=1 ;;
+        --scale) scale=${2:?}; shift ;;
+        --growth) growth=${2:?}; shift ;;
+        --reps) reps=${2:?}; shift ;;
+        --entity) entity=${2:?}; shift ;;
+        --installation) installation=${2:?}; shift ;;
+        --out) out=${2:?}; shift ;;
+        *) die "unknown option: $1" ;;
+    esac
+    shift
+done
+if [ "$smoke" = 1 ]; then
+    scale=1; growth=1; reps=1
+fi
+case $reps in ''|*[!0-9]*|0) die "--reps needs a positive number" ;; esac
+
+case $build in /*) ;; *) build=$root/$build ;; esac
+cli=$build/bin/sigap-ro-cli
+[ -x "$cli" ] || die "$cli not found: run make build first"
+isql=$(command -v isql-fb || true)
+[ -n "$isql" ] || die "isql-fb not found (package firebird3.0-utils)"
+[ -x /usr/bin/time ] || die "/usr/bin/time not found (package time)"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/sigap-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+[ -n "$out" ] || { if [ "$smoke" = 1 ]; then out=$work/results.md; else out=$here/last-results.md; fi; }
+
+# ---------------------------------------------------------------------------------------
+# Installations
+
+cache=$here/cache
+# The demo's content depends on its generator: a cached installation is kept per scale and
+# per version of the generator's sources.
+demo_key() {
+    { find "$root/tools/demo" -type f -print0 | sort -z | xargs -0 cat
+      cat "$root"/src/cli/demo*.cpp 2>/dev/null || true; } | cksum | awk '{print $1}'
+}
+
+# Prints the folder of the demo installation at scale $1, building it when missing.
+created_seconds=()
+installation_for() {
+    local e=$1 dir t0 t1
+    if [ "$smoke" = 1 ]; then
+        dir=$work/demo-$e
+    else
+        dir=$cache/escala-$e-$(demo_key)
+    fi
+    if [ ! -f "$dir/.bench-ok" ]; then
+        rm -rf "$dir"
+        mkdir -p "$(dirname "$dir")"
+        note "building the demo installation at scale $e in $dir"
+        t0=$(date +%s%N)
+        "$cli" demo "$dir" --escala "$e" >"$work/demo.log" 2>&1 \
+            || { cat "$work/demo.log" >&2; die "sigap-ro-cli demo failed at scale $e"; }
+        t1=$(date +%s%N)
+        echo $(( (t1 - t0) / 1000000 )) >"$dir/.bench-created-ms"
+        touch "$dir/.bench-ok"
+    fi
+    echo "$dir"
+}
+
+ini_of() {
+    local f
+    f=$(find "$1" -maxdepth 1 -iname zelt.ini | head -n 1)
+    [ -n "$f" ] || die "no Zelt.ini in $1"
+    echo "$f"
+}
+
+# The database file of an installation: the one file of the exercise under the folder.
+fdb_of() {
+    local f n
+    f=$(find "$1" -type f -iname 'zelt*.fdb' | sort)
+    n=$(printf '%s\n' "$f" | grep -c . || true)
+    [ "$n" = 1 ] || die "expected one ZELT<year>.FDB under $1, found $n"
+    echo "$f"
+}
+
+# ---------------------------------------------------------------------------------------
+# Measuring
+
+# run_timed LABEL OKSTATUSES CMD...: runs CMD once with stdout to $work/LABEL.out and
+# stderr to $work/LABEL.err; appends "wall_ms cpu_ms maxrss_kb" to $work/LABEL.times.
+run_timed() {
+    local label=$1 ok=$2 t0 t1 status=0 line
+    shift 2
+    t0=$(date +%s%N)
+    /usr/bin/time -f '%U %S %M' -o "$work/time.txt" "$@" >"$work/$label.out" 2>"$work/$label.err" || status=$?
+    t1=$(date +%s%N)
+    case " $ok " in
+        *" $status "*) ;;
+        *) tail -n 20 "$work/$label.err" >&2; die "$label: exit status $status from: $*" ;;
+    esac
+    line=$(tail -n 1 "$work/time.txt")
+    echo "$line" | awk -v wall=$(( (t1 - t0) / 1000000 )) \
+        '{ printf "%d %d %d\n", wall, ($1 + $2) * 1000 + 0.5, $3 }' >>"$work/$label.times"
+}
+
+# measure LABEL OKSTATUSES CMD...: one warm-up run (not in smoke mode), then $reps runs.
+# A PREPARE function, when defined as prepare_LABEL, runs before each of them, untimed.
+measure() {
+    local label=$1 i
+    rm -f "$work/$label.times"
+    if [ "$smoke" = 0 ]; then
+        hook "$label"
+        run_timed "$label.warmup" "$2" "${@:3}"
+    fi
+    for i in $(seq 1 "$reps"); do
+        hook "$label"
+        run_timed "$label" "$2" "${@:3}"
+        after "$label" "$i"
+    done
+}
+hook() { if declare -F "prepare_$1" >/dev/null; then "prepare_$1"; fi; }
+after() { if declare -F "after_$1" >/dev/null; then "after_$1" "$2"; fi; }
+
+# Median of the numbers on stdin.
+median() {
+    sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) { print "NaN"; exit }
+        if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+# field LABEL N: median of column N (1 wall ms, 2 cpu ms, 3 peak RSS kB) of LABEL's runs.
+field() { awk -v n="$2" '{ print $n }' "$work/$1.times" | median; }
+
+# isql on the installation's database, stopping at the first failing statement.
+isql_run() { "$isql" -b -q -u QVRZELT8 -p kobu "$fdb" -i "$1"; }
+
+# The file table of gerar --tempos: name, records, time in ms of each row.
+file_table() {
+    awk '$5 == "Kb" && $2 ~ /^[0-9]+$/ && $6 ~ /^[0-9]+$/ { print $1, $2, $6 }' "$1"
+}
+
+# Per file, in the order of the run: its records and its median time over the runs of LABEL
+# (tables LABEL.files.1, LABEL.files.2, ...).
+file_medians() {
+    local label=$1 name records t
+    while read -r name records _; do
+        t=$(cat "$work/$label".files.* | awk -v n="$name" '$1 == n { print $3 }' | median)
+        echo "$name $records $t"
+    done <"$work/$label.files.1"
+}
+
+# Statement following the comment "/* TITLE */" in the consultas script; status 1 when the
+# script has none (a file this build does not generate).
+statement() {
+    awk -v m="/* $1 */" '$0 == m { getline; print; found = 1; exit } END { exit !found }' "$floor"
+}
+
+# Column COLUMN of every row of a statement (one value a line), read with isql's list mode.
+column_values() {
+    { echo "SET LIST ON;"; echo "$2"; } >"$work/list.sql"
+    isql_run "$work/list.sql" >"$work/list.out" || die "isql failed on: $2"
+    awk -v c="$1" '$1 == c { v = $0; sub(/^[^ ]+ +/, "", v); sub(/ +$/, "", v); print v }' "$work/list.out"
+}
+
+lines() { if [ -f "$1" ]; then wc -l <"$1"; else echo 0; fi; }
+fmt_ms() { awk -v v="$1" 'BEGIN { if (v == "NaN" || v == "") print "-"; else printf "%.0f", v }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b + 0 == 0 || a == "NaN" || b == "NaN") print "-"; else printf "%.2f", a / b }'; }
+verdict() { # verdict VALUE OP LIMIT
+    if [ "$smoke" = 1 ]; then echo "not judged (smoke)"; return; fi
+    awk -v v="$1" -v op="$2" -v l="$3" 'BEGIN { if (v == "-" || v == "NaN") { print "no figure"; exit }
+        ok = (op == "<=") ? (v + 0 <= l + 0) : (v + 0 >= l + 0); print ok ? "met" : "NOT met" }'
+}
+
+# ---------------------------------------------------------------------------------------
+# Main installation
+
+if [ -n "$installation" ]; then
+    dir=$(cd "$installation" && pwd)
+    growth=""
+    created_note="existing installation $dir"
+else
+    dir=$(installation_for "$scale")
+    created_note="demo at scale $scale, created in $(cat "$dir/.bench-created-ms") ms (not counted)"
+fi
+ini=$(ini_of "$dir")
+fdb=$(fdb_of "$dir")
+note "installation: $dir"
+
+floor=$work/floor.sql
+"$cli" consultas --mes 12 --ini "$ini" >"$floor" || die "sigap-ro-cli consultas failed"
+exercicio=$(column_values MEXER "SELECT MEXER FROM CADCLI;" | head -n 1)
+[ -n "$exercicio" ] || die "no exercise in CADCLI"
+
+# What isql costs before any statement (start, attach, detach): taken off the literal
+# per-record figures, which are set beside times measured inside the program.
+echo 'SELECT 1 FROM RDB$DATABASE;' >"$work/empty.sql"
+measure isql_start 0 "$isql" -b -q -u QVRZELT8 -p kobu "$fdb" -i "$work/empty.sql"
+net() { awk -v a="$(field "$1" 1)" -v b="$(field isql_start 1)" 'BEGIN { v = a - b; print (v < 0 ? 0 : v) }'; }
+
+# 1. Floor.
+note "floor: source statements and trial balance statements by isql"
+measure floor 0 "$isql" -b -q -u QVRZELT8 -p kobu "$fdb" -i "$floor"
+
+# 2. Full run.
+note "full run: gerar --mes 12, all entities, all groups"
+prepare_full() { rm -rf "$work/out"; mkdir -p "$work/out"; }
+after_full() {
+    file_table "$work/full.out" >"$work/full.files.$1"
+    find "$work/out" -type f -printf '%s\n' | awk '{ s += $1; if ($1 > m) m = $1 } END { print s + 0, m + 0 }' \
+        >"$work/full.bytes"
+}
+measure full "0 1" "$cli" gerar --mes 12 --pasta "$work/out" --ini "$ini" --tempos
+file_medians full >"$work/full.files"
+[ -s "$work/full.files" ] || die "gerar printed no file table"
+records=$(awk '{ s += $2 } END { print s + 0 }' "$work/full.files")
+read -r bytes largest <"$work/full.bytes"
+file_ms() { awk -v n="$1" '$1 == n { print $3; found = 1 } END { if (!found) print "NaN" }' "$2"; }
+file_records() { awk -v n="$1" '$1 == n { print $2; found = 1 } END { if (!found) print 0 }' "$2"; }
+
+# 3. Per-record queries of a literal implementation.
+sq() { printf '%s' "$1" | sed "s/'/''/g"; }
+m=12; y=$(sq "$exercicio")
+
+note "literal queries: expense balance (ten per budget line)"
+despesa_sql=$(statement "ARQUIVO BALANCETEDESPESA.XML" || true)
+if [ -n "$despesa_sql" ]; then
+    column_values FICHA "$despesa_sql" >"$work/fichas"
+    {
+        echo "$despesa_sql"
+        awk -v m="$m" -v y="$y" '
+            function alt(cond, f) {
+                return "SELECT COALESCE(SUM(B.VALOR),0) AS VALOR FROM DESDIS A INNER JOIN DESALD B ON B.FICHA = A.FICHA WHERE " \
+                    cond " AND EXTRACT(MONTH FROM B.DTLAN) <= '\''" m "'\'' AND EXTRACT(YEAR FROM B.DTLAN) = '\''" y \
+                    "'\'' AND A.FICHA = '\''" f "'\'';"
+            }
+            function mov(sum, table, date, f) {
+                return "SELECT COALESCE(SUM(A." sum "),0) AS VALOR FROM " table " A WHERE EXTRACT(MONTH FROM A." date \
+                    ") <= '\''" m "'\'' AND EXTRACT(YEAR FROM A." date ") = '\''" y "'\'' AND A.FICHA = '\''" f "'\'';"
+            }
+            { f = $0; gsub(/'\''/, "'\'''\''", f)
+              print alt("(A.DOTAC = 0 or A.ESPECIAL = '\''OR'\'')", f)
+              print alt("A.DOTAC <> 0 AND A.ESPECIAL = '\''ES'\''", f)
+              print alt("A.DOTAC <> 0 AND A.ESPECIAL = '\''EX'\''", f)
+              print alt("B.VALOR < 0", f)
+              print alt("B.IE > 5 AND B.VALOR > 0", f)
+              print alt("B.IE > 5 AND B.VALOR < 0", f)
+              print mov("VADEM", "DESPES", "DATAE", f)
+              print mov("VADEM", "VIEWLIQ", "DATAE", f)
+              print mov("VAPAG", "VIEWVAPAG", "DTPAG", f)
+              print "SELECT COALESCE(SUM(A.VALOR),0) AS VALOR FROM COTAS A WHERE A.MES = '\''" m "'\'' AND A.FICHA = '\''" f "'\'';" }
+        ' "$work/fichas"
+    } >"$work/literal-despesa.sql"
+    measure literal_despesa 0 "$isql" -b -q -u QVRZELT8 -p kobu "$fdb" -i "$work/literal-despesa.sql"
+fi
+
+note "literal queries: rubrica (three account lookups per record)"
+rubrica_sql=$(statement "ARQUIVO RUBRICADESPESA.XML" || true)
+if [ -n "$rubrica_sql" ]; then
+    column_values RUBCODIGORUBRICA "$rubrica_sql" >"$work/rubricas"
+    {
+        echo "$rubrica_sql"
+        # The stored code: its digits ("0" when none), completed with zeros to 15.
+        awk '{ v = $0; if (v == "<null>") v = ""; gsub(/[^0-9]/, "", v); if (v == "") v = "0"
+               while (length(v) < 15) v = v "0"
+               q = "SELECT * FROM CONPLA_TCE WHERE BALCO = '\''3" substr(v, 1, 14) "'\'';"
+               print q; print q; print q }' "$work/rubricas"
+    } >"$work/literal-rubrica.sql"
+    measure literal_rubrica 0 "$isql" -b -q -u QVRZELT8 -p kobu "$fdb" -i "$work/literal-rubrica.sql"
+fi
+
+note "creditor file of entity $entity, and its literal queries (one entity read per record)"
+credor_sql=$(statement "ARQUIVO CREDOR.XML" || true)
+if [ -n "$credor_sql" ]; then
+    prepare_credor() { rm -rf "$work/out-e"; mkdir -p "$work/out-e"; }
+    after_credor() { file_table "$work/credor.out" >"$work/credor.files.$1"; }
+    measure credor "0 1" "$cli" gerar --mes 12 --entidade "$entity" --grupos complementares \
+        --pasta "$work/out-e" --ini "$ini" --tempos
+    file_medians credor >"$work/credor.files"
+    credores=$(file_records CREDOR.XML "$work/credor.files")
+    {
+        echo "$credor_sql"
+        awk -v n="$credores" -v e="$entity" 'BEGIN { for (i = 0; i < n; i++) print "select * from tabempresa where empresa = " e ";" }'
+    } >"$work/literal-credor.sql"
+    measure literal_credor 0 "$isql" -b -q -u QVRZELT8 -p kobu "$fdb" -i "$work/literal-credor.sql"
+fi
+
+# 4. Trial balance.
+note "trial balance: balancete --periodo 12 --tipo 1 against its two statements"
+{ statement "BALANCETE ABERTURA" && statement "BALANCETE MOVIMENTO"; } >"$work/balancete.sql" \
+    || die "the consultas script lacks the trial balance statements"
+measure balancete_sql 0 "$isql" -b -q -u QVRZELT8 -p kobu "$fdb" -i "$work/balancete.sql"
+measure balancete 0 "$cli" balancete --periodo 12 --tipo 1 --ini "$ini"
+
+# 5. Growth.
+growth_rows=()
+if [ -n "$growth" ]; then
+    for e in $growth; do
+        if [ "$e" = "$scale" ]; then
+            g_label=full
+        else
+            note "growth: full run at scale $e"
+            gdir=$(installation_for "$e")
+            g_label=growth_$e
+            eval "prepare_$g_label() { rm -rf \"\$work/out\"; mkdir -p \"\$work/out\"; }"
+            eval "after_$g_label() { file_table \"\$work/$g_label.out\" >\"\$work/$g_label.files.\$1\";
+                find \"\$work/out\" -type f -printf '%s\n' | awk '{ s += \$1; if (\$1 > m) m = \$1 } END { print s + 0, m + 0 }' >\"\$work/$g_label.bytes\"; }"
+            measure "$g_label" "0 1" "$cli" gerar --mes 12 --pasta "$work/out" --ini "$(ini_of "$gdir")" --tempos
+            file_medians "$g_label" >"$work/$g_label.files"
+        fi
+        g_records=$(awk '{ s += $2 } END { print s + 0 }' "$work/$g_label.files")
+        read -r g_bytes g_largest <"$work/$g_label.bytes"
+        growth_rows+=("$e $(field "$g_label" 1) $g_records $(field "$g_label" 3) $g_largest")
+    done
+fi
+
+# ---------------------------------------------------------------------------------------
+# Report
+
+floor_ms=$(field floor 1)
+full_ms=$(field full 1)
+full_cpu=$(field full 2)
+full_rss=$(field full 3)
+rss_mb=$(awk -v k="$full_rss" 'BEGIN { printf "%.1f", k / 1024 }')
+
+{
+    echo "# Benchmark results"
+    echo
+    echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(uname -m), $(nproc) CPU; $created_note."
+    echo "Medians of $reps run(s)$([ "$smoke" = 1 ] && echo ", no warm-up (smoke run: figures not judged)" || echo " after one warm-up run")."
+    echo
+    echo "## Full run against the database's floor"
+    echo
+    echo "| measure | value |"
+    echo "|---|---|"
+    echo "| floor: source statements + trial balance statements by isql-fb | $(fmt_ms "$floor_ms") ms |"
+    echo "| full run \`gerar --mes 12\`, all entities, all groups: wall time | $(fmt_ms "$full_ms") ms |"
+    echo "| full run: CPU time (user + system) | $(fmt_ms "$full_cpu") ms |"
+    echo "| full run: peak resident memory | $rss_mb MB |"
+    echo "| full run: records written (file table) | $records |"
+    echo "| full run: bytes written | $bytes (largest file $largest) |"
+    echo "| full run / floor | $(ratio "$full_ms" "$floor_ms") |"
+    echo
+    echo "Time of each file (ms):"
+    echo
+    echo "| file | records | ms |"
+    echo "|---|---:|---:|"
+    awk '{ printf "| %s | %s | %.0f |\n", $1, $2, $3 }' "$work/full.files"
+    echo
+    echo "## Per-record queries of a literal implementation"
+    echo
+    echo "The literal column runs, by isql-fb, the file's source statement and then the queries a"
+    echo "record-by-record implementation sends (isql's own start, $(fmt_ms "$(field isql_start 1)") ms, taken off);"
+    echo "ours is the time of the whole file within the run (\`gerar --tempos\`)."
+    echo
+    echo "| file | records | literal queries | literal (ms) | ours (ms) | literal / ours |"
+    echo "|---|---:|---:|---:|---:|---:|"
+    fam() { # fam FILE LABEL RECORDS_FILE QUERIES_PER_RECORD FILES
+        local recs lit ours
+        [ -f "$work/$2.times" ] || { echo "| $1 | - | - | - | - | not generated by this build |"; return; }
+        recs=$3; lit=$(net "$2"); ours=$(file_ms "$1" "$5")
+        echo "| $1 | $recs | $((recs * $4)) | $(fmt_ms "$lit") | $(fmt_ms "$ours") | $(ratio "$lit" "$ours") |"
+    }
+    fam BALANCETEDESPESA.XML literal_despesa "$(lines "$work/fichas")" 10 "$work/full.files"
+    fam RUBRICADESPESA.XML literal_rubrica "$(lines "$work/rubricas")" 3 "$work/full.files"
+    fam "CREDOR.XML" literal_credor "${credores:-0}" 1 "$work/credor.files"
+    echo
+    echo "(CREDOR.XML with entity $entity chosen: \`gerar --entidade $entity --grupos complementares\`.)"
+    echo
+    echo "## Trial balance, period 12, kind 1"
+    echo
+    echo "| measure | ms |"
+    echo "|---|---:|"
+    echo "| its two grouped statements by isql-fb | $(fmt_ms "$(field balancete_sql 1)") |"
+    echo "| \`sigap-ro-cli balancete --periodo 12 --tipo 1\` | $(fmt_ms "$(field balancete 1)") |"
+    echo "| ratio | $(ratio "$(field balancete 1)" "$(field balancete_sql 1)") |"
+    echo
+    if [ ${#growth_rows[@]} -gt 0 ]; then
+        echo "## Growth of the full run"
+        echo
+        echo "| scale | wall (ms) | records | ms per 1,000 records | peak RSS (MB) | largest file (bytes) |"
+        echo "|---:|---:|---:|---:|---:|---:|"
+        for row in "${growth_rows[@]}"; do
+            echo "$row" | awk '{ printf "| %s | %.0f | %d | %s | %.1f | %d |\n", $1, $2, $3,
+                ($3 > 0 ? sprintf("%.2f", $2 * 1000 / $3) : "-"), $4 / 1024, $5 }'
+        done
+        echo
+    fi
+} >"$work/report.md"
+
+# Targets.
+first_growth=""; last_growth=""
+if [ ${#growth_rows[@]} -gt 0 ]; then
+    first_growth=${growth_rows[0]}
+    last_growth=${growth_rows[${#growth_rows[@]}-1]}
+fi
+per_k() { echo "$1" | awk '{ if ($3 > 0) printf "%.4f", $2 * 1000 / $3; else print "-" }'; }
+{
+    echo "## Targets"
+    echo
+    echo "| target | measured | verdict |"
+    echo "|---|---|---|"
+    r=$(ratio "$full_ms" "$floor_ms")
+    echo "| full run ≤ 1.5 × floor | $r × | $(verdict "$r" "<=" 1.5) |"
+    for pair in "BALANCETEDESPESA.XML literal_despesa full" "RUBRICADESPESA.XML literal_rubrica full" "CREDOR.XML literal_credor credor"; do
+        set -- $pair
+        if [ -f "$work/$2.times" ]; then
+            r=$(ratio "$(net "$2")" "$(file_ms "$1" "$work/$3.files")")
+            echo "| $1 ≥ 10 × faster than literal per-record queries | $r × | $(verdict "$r" ">=" 10) |"
+        else
+            echo "| $1 ≥ 10 × faster than literal per-record queries | file not generated | no figure |"
+        fi
+    done
+    r=$(ratio "$(field balancete 1)" "$(field balancete_sql 1)")
+    echo "| trial balance ≤ 1.5 × its two statements | $r × | $(verdict "$r" "<=" 1.5) |"
+    echo "| peak RSS of the full run ≤ 250 MB at scale $scale | $rss_mb MB | $(verdict "$rss_mb" "<=" 250) |"
+    if [ -n "$first_growth" ] && [ "$first_growth" != "$last_growth" ]; then
+        # Memory against the largest file: the growth of the peak between the smallest and the
+        # largest scale, per byte of growth of the largest single file.
+        mg=$(echo "$first_growth $last_growth" | awk '{ d = $10 - $5; if (d > 0) printf "%.2f", ($9 - $4) * 1024 / d; else print "-" }')
+        echo "| peak RSS not growing faster than the largest file (bytes of RSS growth per byte of largest-file growth, scales $(echo "$first_growth" | cut -d' ' -f1)→$(echo "$last_growth" | cut -d' ' -f1)) | $mg | $(verdict "$mg" "<=" 1) |"
+        a=$(per_k "$first_growth"); b=$(per_k "$last_growth")
+        r=$(ratio "$b" "$a")
+        echo "| time per 1,000 records at scale $(echo "$last_growth" | cut -d' ' -f1) within 1.3 × that at scale $(echo "$first_growth" | cut -d' ' -f1) | $r × | $(verdict "$r" "<=" 1.3) |"
+    fi
+    echo
+} >>"$work/report.md"
+
+cat "$work/report.md"
+cp "$work/report.md" "$out"
+note "report written to $out"

@@ -1,0 +1,164 @@
+// "consultas": the statements a generation run sends to the database for its source rows,
+// written out as an isql script with the run's values in place of the parameters. Used to
+// measure what reading the data costs the database alone, apart from the program.
+#include "cli/clisupport.h"
+#include "cli/command.h"
+
+#include "balance/balancete.h"
+#include "config/zeltini.h"
+#include "data/database.h"
+#include "data/fbsql.h"
+#include "data/win1252.h"
+#include "sigap/generators/generators.h"
+#include "sigap/runstate.h"
+#include "sigap/valuehelpers.h"
+
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace sigap::cli {
+
+namespace {
+
+const char *kHelp =
+    "Uso: sigap-ro-cli consultas --mes MM [--entidade EE] [--ini ARQUIVO]\n"
+    "\n"
+    "Escreve na saída padrão, como um script do isql, a consulta de origem de cada arquivo\n"
+    "do SIGAP na ordem da geração, com os valores do mês de referência no lugar dos\n"
+    "parâmetros (como a geração os usa), uma consulta por linha terminada em \";\".\n"
+    "Cada consulta vem depois de um comentário com o nome do arquivo. No fim, as duas\n"
+    "consultas agrupadas do cálculo do balancete do mês (abertura e movimento): conjunto\n"
+    "de todas as entidades, ou isolado da entidade escolhida, como o arquivo do balancete\n"
+    "o calcula. Nada é gravado no banco de dados.\n"
+    "\n"
+    "Opções:\n"
+    "  --mes MM          mês de referência, 01 a 12 (obrigatório)\n"
+    "  --entidade EE     código da entidade; 00 (padrão) todas as entidades\n"
+    "  --ini ARQUIVO     arquivo Zelt.ini da instalação (padrão: o da pasta do programa)\n"
+    "  --help            mostra esta ajuda\n"
+    "\n"
+    "Situação de saída: 0 script escrito; 3 falha (banco de dados ou argumentos inválidos).\n";
+
+int usageError(const QString &message)
+{
+    err() << message << "\nUse \"sigap-ro-cli consultas --help\" para ver as opções.\n";
+    err().flush();
+    return ExitFailure;
+}
+
+// Script text in the database's code page, as the program sends it.
+void write(const QString &text)
+{
+    const QByteArray bytes = encode1252(text);
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+}
+
+// A comment of the script; "*/" cannot occur inside it.
+QString comment(const QString &text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("*/"), QStringLiteral("* /"));
+    return QStringLiteral("/* ") + t + QStringLiteral(" */\n");
+}
+
+void writeStatement(const QString &title, const QString &sql, const fb::Params &params)
+{
+    write(comment(title) + fb::literalSql(sql, params) + QStringLiteral(";\n"));
+}
+
+int runConsultas(const QStringList &args)
+{
+    const ParsedOptions options =
+        parseOptions(args, {QStringLiteral("mes"), QStringLiteral("entidade"), QStringLiteral("ini")});
+    if (options.help) {
+        out() << kHelp;
+        out().flush();
+        return ExitOk;
+    }
+    if (!options.error.isEmpty())
+        return usageError(options.error);
+
+    bool ok = false;
+    const QString mesText = options.value(QStringLiteral("mes")).trimmed();
+    const int mes = mesText.toInt(&ok);
+    if (mesText.isEmpty())
+        return usageError(QStringLiteral("Informe o mês de referência com --mes (01 a 12)."));
+    if (!ok || mes < 1 || mes > 12)
+        return usageError(QStringLiteral("Mês de referência inválido: \"%1\" (use 01 a 12).").arg(mesText));
+
+    const QString entidadeText = options.value(QStringLiteral("entidade"), QStringLiteral("00")).trimmed();
+    const qint64 entidade = entidadeText.toLongLong(&ok);
+    if (!ok || entidade < 0)
+        return usageError(QStringLiteral("Código de entidade inválido: \"%1\".").arg(entidadeText));
+
+    const QString iniPath = iniPathOption(options);
+    if (!QFileInfo(iniPath).isFile()) {
+        err() << "Arquivo de configuração não encontrado: " << iniPath << "\n";
+        err().flush();
+        return ExitFailure;
+    }
+
+    try {
+        Database db{ZeltIni(iniPath)};
+        db.create();
+
+        // The run's state as the generation sets it before the first file.
+        RunState state;
+        state.Entidade = QStringLiteral("%1").arg(entidade, 2, 10, QLatin1Char('0'));
+        state.Mes = QStringLiteral("%1").arg(mes, 2, 10, QLatin1Char('0'));
+        const QList<QVariantMap> cliente = db.rows(QStringLiteral("SELECT MEXER FROM CADCLI"));
+        if (cliente.isEmpty())
+            throw fb::Error(QStringLiteral("Cadastro do cliente (CADCLI) vazio: exercício não encontrado."));
+        state.Exercicio = cliente.first().value(QStringLiteral("MEXER")).toString().trimmed();
+        state.UltimoDia = ULTIMO_DIA_MES(state.Mes, state.Exercicio);
+
+        write(comment(QStringLiteral("Consultas de origem dos arquivos do SIGAP: mês %1, exercício %2, entidade %3")
+                          .arg(state.Mes, state.Exercicio, state.Entidade)));
+        using generators::Factory;
+        for (const QVector<Factory> *group :
+             {&generators::negocios(), &generators::complementares(), &generators::relacionamento()}) {
+            for (const Factory factory : *group) {
+                const GeneratorSpec spec = factory();
+                const QString title = QStringLiteral("ARQUIVO ") + spec.listName;
+                if (spec.sql.trimmed().isEmpty()) {
+                    write(comment(title + QStringLiteral(": sem consulta de origem")));
+                    continue;
+                }
+                fb::Params params;
+                if (spec.params) {
+                    params = spec.params(state);
+                } else {
+                    params.insert(QStringLiteral("MES"), state.Mes);
+                    params.insert(QStringLiteral("ANO"), state.Exercicio);
+                }
+                writeStatement(title, spec.sql, params);
+            }
+        }
+
+        // The trial balance the run computes before writing its file.
+        StderrMessages messages;
+        TrialBalance balance(db, messages);
+        TrialBalance::GroupedStatements balancete;
+        const bool todas = state.Entidade == QLatin1String("00");
+        if (!balance.groupedStatements(mes, todas ? TrialBalance::Conjunto : TrialBalance::Isolado,
+                                       todas ? QStringLiteral("0") : state.Entidade, balancete))
+            throw BalanceError(QStringLiteral("Balancete do mês %1 sem consultas.").arg(state.Mes));
+        writeStatement(QStringLiteral("BALANCETE ABERTURA"), balancete.opening, balancete.openingParams);
+        writeStatement(QStringLiteral("BALANCETE MOVIMENTO"), balancete.movement, balancete.movementParams);
+    } catch (const std::exception &e) {
+        err() << "Erro: " << terminalText(errorMessage(e)) << "\n";
+        err().flush();
+        return ExitFailure;
+    }
+    std::fflush(stdout);
+    return ExitOk;
+}
+
+const Registrar registrar({QStringLiteral("consultas"),
+                           QStringLiteral("escreve as consultas de origem da geração como script do isql"),
+                           &runConsultas});
+
+} // namespace
+
+} // namespace sigap::cli
