@@ -21,6 +21,8 @@ run: build
 test: build
 	@cd $(BUILD_DIR) && ctest -L 'core|ui' -j $(JOBS) --output-on-failure --timeout 600
 	@bash tests/server/run.sh $(BUILD_DIR)
+	@echo "Benchmark harness (smoke run, timings not judged)"
+	@bash bench/run.sh $(BUILD_DIR) --smoke >/dev/null
 
 bench: build
 	@bash bench/run.sh $(BUILD_DIR)
