@@ -1,0 +1,73 @@
+// Takes the README's screenshots: the main window, then the generation window after a run.
+//   sigap-ro-telas INI SAIDA PASTA_PNG   (run with QT_QPA_PLATFORM=offscreen or under Xvfb)
+#include "app/frmprincipalxmlro.h"
+#include "data/database.h"
+#include "sigap/messages.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextStream>
+#include <QToolButton>
+
+#include <cstdio>
+
+namespace {
+// Messages are printed instead of shown, so nothing waits for a click.
+class PrintedMessages : public sigap::Messages
+{
+public:
+    void show(sigap::MessageIcon, const QString &title, const QString &text) override
+    {
+        QTextStream(stderr) << title << ": " << text << "\n";
+    }
+    bool question(const QString &, const QString &, bool) override { return false; }
+};
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 4) {
+        std::fprintf(stderr, "Uso: sigap-ro-telas INI PASTA_SAIDA PASTA_IMAGENS\n");
+        return 3;
+    }
+    const QString ini = QString::fromLocal8Bit(argv[1]);
+    const QString output = QDir(QString::fromLocal8Bit(argv[2])).absolutePath() + QLatin1Char('/');
+    const QDir shots(QString::fromLocal8Bit(argv[3]));
+    QDir().mkpath(output);
+
+    sigap::Database db{sigap::ZeltIni(ini)};
+    PrintedMessages messages;
+    try {
+        db.create();
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 3;
+    }
+    sigap::TFrmPrincipalXMLRO window(db, messages, QCoreApplication::applicationDirPath());
+    window.resize(1280, 800);
+    window.show();
+    if (!window.FormShow())
+        return 3;
+    if (auto *group = window.findChild<QToolButton *>(QStringLiteral("grpArquivos")))
+        group->click();
+    app.processEvents();
+    window.grab().save(shots.filePath(QStringLiteral("tela-principal.png")));
+
+    window.SBGerarClick();
+    app.processEvents();
+    auto *local = window.findChild<QLineEdit *>(QStringLiteral("edtLocal"));
+    auto *mes = window.findChild<QComboBox *>(QStringLiteral("CbMes"));
+    auto *gerar = window.findChild<QPushButton *>(QStringLiteral("gerar"));
+    if (!local || !mes || !gerar)
+        return 3;
+    local->setText(output);
+    mes->setCurrentIndex(11);
+    gerar->click();
+    app.processEvents();
+    window.grab().save(shots.filePath(QStringLiteral("tela-geracao.png")));
+    return 0;
+}
