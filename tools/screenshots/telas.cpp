@@ -1,5 +1,6 @@
 // Takes the README's screenshots: the main window, then the generation window after a run.
 //   sigap-ro-telas INI SAIDA PASTA_PNG   (run with QT_QPA_PLATFORM=offscreen or under Xvfb)
+#include "app/desktopstyle.h"
 #include "app/frmprincipalxmlro.h"
 #include "data/database.h"
 #include "sigap/messages.h"
@@ -30,6 +31,7 @@ public:
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    sigap::applyDesktopStyle(app);
     if (argc < 4) {
         std::fprintf(stderr, "Uso: sigap-ro-telas INI PASTA_SAIDA PASTA_IMAGENS\n");
         return 3;
