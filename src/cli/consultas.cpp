@@ -119,20 +119,20 @@ int runConsultas(const QStringList &args)
         for (const QVector<Factory> *group :
              {&generators::negocios(), &generators::complementares(), &generators::relacionamento()}) {
             for (const Factory factory : *group) {
-                const GeneratorSpec spec = factory();
-                const QString title = QStringLiteral("ARQUIVO ") + spec.listName;
-                if (spec.sql.trimmed().isEmpty()) {
+                const GeneratorSpec family = factory();
+                const QString title = QStringLiteral("ARQUIVO ") + family.listName;
+                if (family.sql.trimmed().isEmpty()) {
                     write(comment(title + QStringLiteral(": sem consulta de origem")));
                     continue;
                 }
                 fb::Params params;
-                if (spec.params) {
-                    params = spec.params(state);
+                if (family.params) {
+                    params = family.params(state);
                 } else {
                     params.insert(QStringLiteral("MES"), state.Mes);
                     params.insert(QStringLiteral("ANO"), state.Exercicio);
                 }
-                writeStatement(title, spec.sql, params);
+                writeStatement(title, family.sql, params);
             }
         }
 

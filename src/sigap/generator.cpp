@@ -99,6 +99,14 @@ SourceTable readSource(Database &db, const QString &sql, const fb::Params &param
 
 } // namespace
 
+QString textHeadSql(const QString &column, int length)
+{
+    return QStringLiteral("CASE WHEN OCTET_LENGTH(%1) > 8191 THEN CAST(SUBSTRING(%1 FROM 1 FOR %2) AS VARCHAR(%2)) "
+                          "ELSE CAST(SUBSTRING(CAST(%1 AS VARCHAR(8191)) FROM 1 FOR %2) AS VARCHAR(%2)) END")
+        .arg(column)
+        .arg(length);
+}
+
 void runGenerator(const GeneratorSpec &family, GenerationRun &run)
 {
     RunState &state = run.state();
@@ -124,7 +132,7 @@ void runGenerator(const GeneratorSpec &family, GenerationRun &run)
         params.insert(QStringLiteral("MES"), state.Mes);
         params.insert(QStringLiteral("ANO"), state.Exercicio);
     }
-    const SourceTable source = readSource(run.db(), family.sql, params);
+    SourceTable source = readSource(run.db(), family.sql, params);
 
     // The rows that take part: the chosen entity's, and those the file accepts.
     const EntityFilter entity(state.Entidade, source, family.routine);
@@ -146,6 +154,9 @@ void runGenerator(const GeneratorSpec &family, GenerationRun &run)
         Record record = table.append();
         context.setRecordNumber(k + 1);
         family.fill(source.row(rows[size_t(k)]), record, context);
+        // The rows are filled once, in order: what lies behind is no longer needed, and
+        // giving it back keeps a large file's source and records from adding up.
+        source.releaseBefore(rows[size_t(k)]);
         run.setFileProgress(k + 1, total);
         observer.processEvents();
     }

@@ -73,6 +73,13 @@ struct GeneratorSpec
     std::function<void(GenerationRun &)> custom;
 };
 
+// SQL expression for the first `length` characters of a text column as a plain text
+// (VARCHAR(length)). For BLOB columns it avoids SUBSTRING on the blob itself, which makes
+// the engine keep one temporary blob per row until the end of the transaction (over a
+// hundred megabytes on a large year): texts of up to 8191 bytes are cast before they are
+// cut, longer ones still go through SUBSTRING.
+QString textHeadSql(const QString &column, int length);
+
 // Runs one generator within a run (the shared driver).
 void runGenerator(const GeneratorSpec &family, GenerationRun &run);
 

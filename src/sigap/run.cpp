@@ -15,6 +15,10 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace sigap {
 
 namespace {
@@ -269,12 +273,23 @@ bool GenerationRun::remainingPayablesComplete()
     return true;
 }
 
+// A file's source rows and records are freed once it is written, but the allocator keeps the
+// pages for itself: hand them back to the system, so that the run's resident memory stays
+// that of its largest file instead of adding up the files.
+static void releaseFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 bool GenerationRun::runGroup(const QVector<GeneratorSpec (*)()> &group)
 {
     for (const auto factory : group) {
         if (m_state.cancelled())
             return false;
         runGenerator(factory(), *this);
+        releaseFreedMemory();
         ++m_overallDone;
         m_observer.overallProgress(m_overallDone, m_overallTotal);
         m_observer.processEvents();

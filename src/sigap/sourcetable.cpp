@@ -311,6 +311,7 @@ struct SourceTable::Impl
     QHash<QString, int> index; // upper-case column name -> first column of that name
     std::vector<QByteArray> chunks;
     std::vector<quint64> rowStart; // chunk << 32 | offset
+    size_t released = 0;           // chunks below this one have been given back
 
     const char *rowData(int row) const
     {
@@ -324,6 +325,8 @@ struct SourceTable::Impl
             throw fb::Error(QStringLiteral("Coluna %1 ou linha %2 inexistente no conjunto de dados.")
                                 .arg(column)
                                 .arg(row + 1));
+        if ((rowStart[size_t(row)] >> 32) < released)
+            throw fb::Error(QStringLiteral("Linha %1 do conjunto de dados já liberada.").arg(row + 1));
         const char *p = rowData(row);
         for (int c = 0; c < column; ++c)
             p = skipCell(p);
@@ -479,6 +482,15 @@ SourceTable SourceTable::fetch(fb::Cursor &cursor)
 }
 
 int SourceTable::rowCount() const { return int(d->rowStart.size()); }
+
+void SourceTable::releaseBefore(int row)
+{
+    if (row <= 0 || row >= rowCount())
+        return;
+    const size_t chunk = size_t(d->rowStart[size_t(row)] >> 32);
+    for (; d->released < chunk; ++d->released)
+        d->chunks[d->released] = QByteArray();
+}
 
 qint64 SourceTable::memoryUsage() const
 {

@@ -62,6 +62,9 @@ public:
     SourceRow row(int i) const { return SourceRow(this, i); }
     const QStringList &columns() const;
     int column(const QString &name) const; // -1 when absent
+    // Gives back the storage of the rows before `row` (for a reader that goes through the
+    // rows once, in order); reading one of them afterwards throws fb::Error.
+    void releaseBefore(int row);
     // Bytes held for the rows (storage and row index), for keeping an eye on large sources.
     qint64 memoryUsage() const;
 

@@ -29,7 +29,7 @@ SELECT B.EMPRESA,
   CAST(A.VADEM AS VARCHAR(30)) AS empValor,
   CASE WHEN A.VADEM > 0 THEN '+' WHEN A.VADEM < 0 THEN '-' ELSE '+' END AS empSinalValor,
   D.INSMF AS empCnpjCpf,
-  CAST(SUBSTRING(A.PRODU FROM 1 FOR 255) AS VARCHAR(255)) AS empHistorico
+  HISTORICO_255 AS empHistorico
 FROM DESPES A
   INNER JOIN DESDIS B ON B.FICHA = A.FICHA
   INNER JOIN TABEMPRESA C ON C.EMPRESA = B.EMPRESA
@@ -54,7 +54,7 @@ SELECT B.EMPRESA,
   CAST(A.VADEM AS VARCHAR(30)) AS empValor,
   CASE WHEN A.VADEM > 0 THEN '+' WHEN A.VADEM < 0 THEN '-' ELSE '+' END AS empSinalValor,
   D.INSMF AS empCnpjCpf,
-  CAST(SUBSTRING(A.PRODU FROM 1 FOR 255) AS VARCHAR(255)) AS empHistorico
+  HISTORICO_255 AS empHistorico
 FROM DESPES A
   INNER JOIN DESDIS B ON B.FICHA = A.FICHA
   INNER JOIN TABEMPRESA C ON C.EMPRESA = B.EMPRESA
@@ -206,7 +206,7 @@ GeneratorSpec EMPENHOS()
     family.listName = QStringLiteral("EMPENHO.XML");
     family.writerName = QStringLiteral("Empenho");
     family.logName = kLog;
-    family.sql = QString::fromLatin1(kSql);
+    family.sql = QString::fromLatin1(kSql).replace(QLatin1String("HISTORICO_255"), textHeadSql(QStringLiteral("A.PRODU"), 255));
     family.fields = fieldTable();
     family.fill = fill;
     return family;

@@ -18,7 +18,7 @@ SELECT DISTINCT C.EMPRESA,
   A.DATAE AS LIQDATALIQUIDACAO,
   CAST(A.VADEM AS VARCHAR(30)) AS LIQVALORLIQUIDACAO,
   CASE WHEN A.VADEM > 0 THEN '+' WHEN A.VADEM < 0 THEN '-' ELSE '+' END AS LIQSINAL,
-  CAST(SUBSTRING(B.PRODU FROM 1 FOR 255) AS VARCHAR(255)) AS LIQHISTORICOLIQUIDACAO,
+  HISTORICO_255 AS LIQHISTORICOLIQUIDACAO,
   CAST(NULL AS VARCHAR(30)) AS LIQCODIGOOPERACAO,
   E.INSMF AS LIQCNPJCPF
 FROM VIEWLIQ A
@@ -132,7 +132,7 @@ GeneratorSpec Liquidacao()
     family.listName = QStringLiteral("LIQUIDACAO.XML");
     family.writerName = QStringLiteral("Liquidacao");
     family.logName = QStringLiteral("LIQUIDACAO.XML");
-    family.sql = sourceSql();
+    family.sql = sourceSql().replace(QLatin1String("HISTORICO_255"), textHeadSql(QStringLiteral("B.PRODU"), 255));
     family.fields = fieldTable();
     family.fill = fill;
     return family;

@@ -18,7 +18,7 @@ SELECT C.EMPRESA,
   A.DTPAG AS PAGDATAPAGAMENTO,
   CAST(A.VAPAG AS VARCHAR(30)) AS PAGVALORPAGAMENTO,
   CASE WHEN A.VAPAG > 0 THEN '+' WHEN A.VAPAG < 0 THEN '-' ELSE '+' END AS PAGSINALPAGAMENTO,
-  SUBSTRING(B.PRODU FROM 1 FOR 255) AS PAGHISTORICOPAGAMENTO,
+  HISTORICO_255 AS PAGHISTORICOPAGAMENTO,
   CASE WHEN C.EXTRA = 'S' THEN SUBSTRING(B.CODLO_ANT FROM 1 FOR 4)
        ELSE C.PODER || C.ORGAO END AS PAGDEBITOORGAOUNIDADE,
   CASE WHEN C.EXTRA = 'S' THEN SUBSTRING(B.CODLO_ANT FROM 1 FOR 4)
@@ -120,7 +120,7 @@ GeneratorSpec Pagamento()
     family.listName = QStringLiteral("PAGAMENTO.XML");
     family.writerName = QStringLiteral("Pagamento");
     family.logName = QStringLiteral("PAGAMENTO.XML");
-    family.sql = QString::fromLatin1(kSql);
+    family.sql = QString::fromLatin1(kSql).replace(QLatin1String("HISTORICO_255"), textHeadSql(QStringLiteral("B.PRODU"), 255));
     family.fields = fieldTable();
     family.fill = fill;
     return family;

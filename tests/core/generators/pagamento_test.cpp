@@ -122,4 +122,42 @@ TEST_F(PagamentoTest, ListsPaymentsOfTheYearUpToTheMonth)
     EXPECT_EQ(h.run->files()[0].status, FileStatus::Success);
 }
 
+// The history is the first 255 characters of the commitment's text, however long it is
+// (short, just over the field, longer than the engine's largest plain text) or absent.
+TEST_F(PagamentoTest, HistoryIsTheStartOfTextsOfAnyLength)
+{
+    h.inst.insert("TABEMPRESA", {{"EMPRESA", 1}, {"NOME", "PREFEITURA"}, {"CODAUDESP", 12}});
+    line(10, 1, "N", "");
+    const QString longText = QStringLiteral("ABCDEFGHIJ").repeated(1000); // 10,000 characters
+    const QString overField = QStringLiteral("X").repeated(254) + QStringLiteral("YZ");
+    const struct
+    {
+        QVariant produ;
+        QString historico;
+    } cases[] = {
+        {QStringLiteral("CURTO"), QStringLiteral("CURTO")},
+        {overField, overField.left(255)},
+        {longText, longText.left(255)},
+        {QVariant(), QString()},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        ++n;
+        commitment(n, 10, n, QDate(2009, 1, 5), {{"PRODU", c.produ}});
+        payment(n, n, 0, QDate(2009, 2, 1), 10.0);
+    }
+
+    h.generate(generators::Pagamento(), QStringLiteral("02"));
+
+    QList<XmlRecord> recs = h.records(QStringLiteral("Pagamento"));
+    ASSERT_EQ(recs.size(), n);
+    std::sort(recs.begin(), recs.end(), [](const XmlRecord &a, const XmlRecord &b) {
+        return valueOf(a, "pagNumeroPagamento").toLongLong() < valueOf(b, "pagNumeroPagamento").toLongLong();
+    });
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(valueOf(recs[i], "pagHistoricoPagamento"), cases[i].historico);
+    }
+}
+
 } // namespace

@@ -130,6 +130,15 @@ TEST(SourceTable, HundredThousandRowsStayCompact)
     EXPECT_EQ(last.text(QStringLiteral("VALOR")), QStringLiteral("3003.00"));
     EXPECT_EQ(last.date(QStringLiteral("DATAE")), QDate(2009, 1, 10));
     EXPECT_EQ(table.row(12345).text(QStringLiteral("VALOR")), QStringLiteral("335.00"));
+
+    // A reader going through the rows once gives back what lies behind it; the rows ahead
+    // still read, and a row given back is refused rather than read from freed storage.
+    const qint64 before = table.memoryUsage();
+    table.releaseBefore(90000);
+    EXPECT_LT(table.memoryUsage(), before / 2) << table.memoryUsage();
+    EXPECT_EQ(table.row(90000).int64(QStringLiteral("PKEMP")), 90000);
+    EXPECT_EQ(last.text(QStringLiteral("HISTORICO")), QStringLiteral("EMPENHO DE MATERIAL DE CONSUMO 99"));
+    EXPECT_THROW(table.row(100).text(QStringLiteral("HISTORICO")), fb::Error);
 }
 
 } // namespace
