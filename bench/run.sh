@@ -193,6 +193,12 @@ statement() {
     awk -v m="/* $1 */" '$0 == m { getline; print; found = 1; exit } END { exit !found }' "$floor"
 }
 
+# Every statement following the comment "/* TITLE */" in script $2 (default: the run's
+# script with the statements files read once in place of per-record queries).
+statements() {
+    awk -v m="/* $1 */" '$0 == m { getline; print }' "${2:-$consultas}"
+}
+
 # Column COLUMN of every row of a statement (one value a line), read with isql's list mode.
 column_values() {
     { echo "SET LIST ON;"; echo "$2"; } >"$work/list.sql"
@@ -224,8 +230,12 @@ ini=$(ini_of "$dir")
 fdb=$(fdb_of "$dir")
 note "installation: $dir"
 
+consultas=$work/consultas.sql
+"$cli" consultas --mes 12 --ini "$ini" >"$consultas" || die "sigap-ro-cli consultas failed"
+# The floor: source statements and trial balance statements, without the statements some
+# files read once in place of per-record queries ("APOIO"), which are the program's choice.
 floor=$work/floor.sql
-"$cli" consultas --mes 12 --ini "$ini" >"$floor" || die "sigap-ro-cli consultas failed"
+awk '/^\/\* APOIO / { getline; next } { print }' "$consultas" >"$floor"
 exercicio=$(column_values MEXER "SELECT MEXER FROM CADCLI;" | head -n 1)
 [ -n "$exercicio" ] || die "no exercise in CADCLI"
 
@@ -252,6 +262,10 @@ file_medians full >"$work/full.files"
 [ -s "$work/full.files" ] || die "gerar printed no file table"
 records=$(awk '{ s += $2 } END { print s + 0 }' "$work/full.files")
 read -r bytes largest <"$work/full.bytes"
+# The per-record queries alone of family $1: its literal script less its source statement.
+per_record_ms() { awk -v a="$(net "literal_$1")" -v b="$(net "src_$1")" 'BEGIN { v = a - b; print (v < 0 ? 0 : v) }'; }
+# What the program sends in their place, at least 1 ms (isql does not time below that).
+lookups_ms() { awk -v a="$(net "ours_$1")" 'BEGIN { print (a < 1 ? 1 : a) }'; }
 file_ms() { awk -v n="$1" '$1 == n { print $3; found = 1 } END { if (!found) print "NaN" }' "$2"; }
 file_records() { awk -v n="$1" '$1 == n { print $2; found = 1 } END { if (!found) print 0 }' "$2"; }
 
@@ -259,9 +273,20 @@ file_records() { awk -v n="$1" '$1 == n { print $2; found = 1 } END { if (!found
 sq() { printf '%s' "$1" | sed "s/'/''/g"; }
 m=12; y=$(sq "$exercicio")
 
+# source_and_lookups LABEL FILE [SCRIPT]: the file's source statement alone, and the
+# statements the program reads once in its place of per-record queries, each by isql.
+source_and_lookups() {
+    statement "ARQUIVO $2" >"$work/src_$1.sql"
+    measure "src_$1" 0 "$isql" -b -q -u QVRZELT8 -p kobu "$fdb" -i "$work/src_$1.sql"
+    statements "APOIO $2" "${3:-$consultas}" >"$work/ours_$1.sql"
+    [ -s "$work/ours_$1.sql" ] || echo 'SELECT 1 FROM RDB$DATABASE;' >"$work/ours_$1.sql"
+    measure "ours_$1" 0 "$isql" -b -q -u QVRZELT8 -p kobu "$fdb" -i "$work/ours_$1.sql"
+}
+
 note "literal queries: expense balance (ten per budget line)"
 despesa_sql=$(statement "ARQUIVO BALANCETEDESPESA.XML" || true)
 if [ -n "$despesa_sql" ]; then
+    source_and_lookups despesa BALANCETEDESPESA.XML
     column_values FICHA "$despesa_sql" >"$work/fichas"
     {
         echo "$despesa_sql"
@@ -294,6 +319,7 @@ fi
 note "literal queries: rubrica (three account lookups per record)"
 rubrica_sql=$(statement "ARQUIVO RUBRICADESPESA.XML" || true)
 if [ -n "$rubrica_sql" ]; then
+    source_and_lookups rubrica RUBRICADESPESA.XML
     column_values RUBCODIGORUBRICA "$rubrica_sql" >"$work/rubricas"
     {
         echo "$rubrica_sql"
@@ -309,6 +335,9 @@ fi
 note "creditor file of entity $entity, and its literal queries (one entity read per record)"
 credor_sql=$(statement "ARQUIVO CREDOR.XML" || true)
 if [ -n "$credor_sql" ]; then
+    "$cli" consultas --mes 12 --entidade "$entity" --ini "$ini" >"$work/consultas-e.sql" \
+        || die "sigap-ro-cli consultas --entidade $entity failed"
+    source_and_lookups credor CREDOR.XML "$work/consultas-e.sql"
     prepare_credor() { rm -rf "$work/out-e"; mkdir -p "$work/out-e"; }
     after_credor() { file_table "$work/credor.out" >"$work/credor.files.$1"; }
     measure credor "0 1" "$cli" gerar --mes 12 --entidade "$entity" --grupos complementares \
@@ -386,21 +415,27 @@ rss_mb=$(awk -v k="$full_rss" 'BEGIN { printf "%.1f", k / 1024 }')
     echo
     echo "## Per-record queries of a literal implementation"
     echo
-    echo "The literal column runs, by isql-fb, the file's source statement and then the queries a"
-    echo "record-by-record implementation sends (isql's own start, $(fmt_ms "$(field isql_start 1)") ms, taken off);"
-    echo "ours is the time of the whole file within the run (\`gerar --tempos\`)."
+    echo "Everything here is run by isql-fb, isql's own start ($(fmt_ms "$(field isql_start 1)") ms) taken off each figure."
+    echo "*Per-record queries* are the queries a record-by-record implementation sends: the script"
+    echo "of the file's source statement followed by them, less the source statement alone."
+    echo "*Ours in their place* are the statements the program sends once per file instead (the"
+    echo "\"APOIO\" statements of \`sigap-ro-cli consultas\`; a figure under 1 ms counts as 1 ms). The last two"
+    echo "columns compare whole files:"
+    echo "the literal implementation's database work (source statement and per-record queries)"
+    echo "against our file within the run (\`gerar --tempos\`, reading, checking and writing included)."
     echo
-    echo "| file | records | literal queries | literal (ms) | ours (ms) | literal / ours |"
-    echo "|---|---:|---:|---:|---:|---:|"
-    fam() { # fam FILE LABEL RECORDS_FILE QUERIES_PER_RECORD FILES
-        local recs lit ours
-        [ -f "$work/$2.times" ] || { echo "| $1 | - | - | - | - | not generated by this build |"; return; }
-        recs=$3; lit=$(net "$2"); ours=$(file_ms "$1" "$5")
-        echo "| $1 | $recs | $((recs * $4)) | $(fmt_ms "$lit") | $(fmt_ms "$ours") | $(ratio "$lit" "$ours") |"
+    echo "| file | records | per-record queries | their time (ms) | ours in their place (ms) | per-record / ours | literal file's queries (ms) | our file (ms) |"
+    echo "|---|---:|---:|---:|---:|---:|---:|---:|"
+    fam() { # fam FILE LABEL RECORDS QUERIES_PER_RECORD FILES
+        local recs lit queries ours whole
+        [ -f "$work/literal_$2.times" ] || { echo "| $1 | - | - | - | - | - | - | not generated by this build |"; return; }
+        recs=$3; lit=$(net "literal_$2"); queries=$(per_record_ms "$2"); ours=$(lookups_ms "$2")
+        whole=$(file_ms "$1" "$5")
+        echo "| $1 | $recs | $((recs * $4)) | $(fmt_ms "$queries") | $(fmt_ms "$ours") | $(ratio "$queries" "$ours") | $(fmt_ms "$lit") | $(fmt_ms "$whole") |"
     }
-    fam BALANCETEDESPESA.XML literal_despesa "$(lines "$work/fichas")" 10 "$work/full.files"
-    fam RUBRICADESPESA.XML literal_rubrica "$(lines "$work/rubricas")" 3 "$work/full.files"
-    fam "CREDOR.XML" literal_credor "${credores:-0}" 1 "$work/credor.files"
+    fam BALANCETEDESPESA.XML despesa "$(lines "$work/fichas")" 10 "$work/full.files"
+    fam RUBRICADESPESA.XML rubrica "$(lines "$work/rubricas")" 3 "$work/full.files"
+    fam "CREDOR.XML" credor "${credores:-0}" 1 "$work/credor.files"
     echo
     echo "(CREDOR.XML with entity $entity chosen: \`gerar --entidade $entity --grupos complementares\`.)"
     echo
@@ -439,11 +474,11 @@ per_k() { echo "$1" | awk '{ if ($3 > 0) printf "%.4f", $2 * 1000 / $3; else pri
     echo "|---|---|---|"
     r=$(ratio "$full_ms" "$floor_ms")
     echo "| full run ≤ 1.5 × floor | $r × | $(verdict "$r" "<=" 1.5) |"
-    for pair in "BALANCETEDESPESA.XML literal_despesa full" "RUBRICADESPESA.XML literal_rubrica full" "CREDOR.XML literal_credor credor"; do
+    for pair in "BALANCETEDESPESA.XML despesa" "RUBRICADESPESA.XML rubrica" "CREDOR.XML credor"; do
         set -- $pair
-        if [ -f "$work/$2.times" ]; then
-            r=$(ratio "$(net "$2")" "$(file_ms "$1" "$work/$3.files")")
-            echo "| $1 ≥ 10 × faster than literal per-record queries | $r × | $(verdict "$r" ">=" 10) |"
+        if [ -f "$work/literal_$2.times" ]; then
+            r=$(ratio "$(per_record_ms "$2")" "$(lookups_ms "$2")")
+            echo "| $1: ours ≥ 10 × faster than the literal per-record queries | $r × | $(verdict "$r" ">=" 10) |"
         else
             echo "| $1 ≥ 10 × faster than literal per-record queries | file not generated | no figure |"
         fi

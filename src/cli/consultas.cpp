@@ -30,7 +30,9 @@ const char *kHelp =
     "Cada consulta vem depois de um comentário com o nome do arquivo. No fim, as duas\n"
     "consultas agrupadas do cálculo do balancete do mês (abertura e movimento): conjunto\n"
     "de todas as entidades, ou isolado da entidade escolhida, como o arquivo do balancete\n"
-    "o calcula. Nada é gravado no banco de dados.\n"
+    "o calcula. Depois da consulta de um arquivo, as consultas que ele faz uma vez no lugar\n"
+    "de consultas por registro vêm depois do comentário \"APOIO\" com o nome do arquivo.\n"
+    "Nada é gravado no banco de dados.\n"
     "\n"
     "Opções:\n"
     "  --mes MM          mês de referência, 01 a 12 (obrigatório)\n"
@@ -133,6 +135,10 @@ int runConsultas(const QStringList &args)
                     params.insert(QStringLiteral("ANO"), state.Exercicio);
                 }
                 writeStatement(title, family.sql, params);
+                // What the file reads once in place of per-record queries.
+                if (family.lookups)
+                    for (const GeneratorSpec::Lookup &lookup : family.lookups(state))
+                        writeStatement(QStringLiteral("APOIO ") + family.listName, lookup.sql, lookup.params);
             }
         }
 

@@ -58,6 +58,14 @@ struct GeneratorSpec
     // Once per file, after the list row and before the source is read (for example a
     // computation the file depends on, or grouped lookups that replace per-record queries).
     std::function<void(FillContext &)> prepare;
+    // The statements prepare() sends in place of per-record queries, with their values, so
+    // that they can be listed and measured apart ("consultas"); empty when there are none.
+    struct Lookup
+    {
+        QString sql;
+        fb::Params params;
+    };
+    std::function<QVector<Lookup>(const RunState &)> lookups;
     // Further condition on a source row beyond the entity filter.
     std::function<bool(const SourceRow &)> takesPart;
     // Fills one output record from one source row, logging defects through the context.

@@ -339,9 +339,14 @@ QString CONSULTA_CONPLA_TCE(Database &db, const QString &kind, const QString &co
     return found ? answer(kind, code, titco, tipo) : QString();
 }
 
+QString ContaTceCache::sql()
+{
+    return QStringLiteral("SELECT BALCO, TITCO, TIPO FROM CONPLA_TCE WHERE BALCO LIKE '3%'");
+}
+
 ContaTceCache::ContaTceCache(Database &db)
 {
-    db.select(QStringLiteral("SELECT BALCO, TITCO, TIPO FROM CONPLA_TCE WHERE BALCO LIKE '3%'"), {},
+    db.select(sql(), {},
               [&](const fb::Cursor &c) {
                   // The database compares texts ignoring trailing blanks; so does the key.
                   const QString key = rightTrimmed(c.text(0));

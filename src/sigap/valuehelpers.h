@@ -53,6 +53,8 @@ class ContaTceCache
 {
 public:
     explicit ContaTceCache(Database &db);
+    // The one statement that loads it.
+    static QString sql();
 
     QString lookup(const QString &kind, const QString &code) const;
     int size() const { return int(m_contas.size()); }

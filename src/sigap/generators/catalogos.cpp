@@ -262,6 +262,7 @@ GeneratorSpec RubricaDespesa()
     // lookups per record.
     auto contas = std::make_shared<std::unique_ptr<ContaTceCache>>();
     family.prepare = [contas](FillContext &context) { *contas = std::make_unique<ContaTceCache>(context.db()); };
+    family.lookups = [](const RunState &) { return QVector<GeneratorSpec::Lookup>{{ContaTceCache::sql(), {}}}; };
     family.fill = [contas](const SourceRow &row, Record &record, FillContext &context) {
         fillEntityCode(row, QStringLiteral("RUBCODIGOENTIDADE"), record, 0, context);
         record.setDate(1, context.movementDate());

@@ -119,14 +119,21 @@ GeneratorSpec Credor()
     auto run = std::make_shared<CredorRun>();
 
     // With an entity chosen every record carries that entity's court code: read it once.
-    family.prepare = [run](FillContext &ctx) {
+    family.lookups = [](const RunState &state) {
+        QVector<GeneratorSpec::Lookup> all;
+        if (state.Entidade != QLatin1String("00"))
+            all.append({QStringLiteral("SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = :EMPRESA"),
+                        {{QStringLiteral("EMPRESA"), state.Entidade}}});
+        return all;
+    };
+    family.prepare = [run, lookups = family.lookups](FillContext &ctx) {
         run->entidadeEscolhida = ctx.state().Entidade != QLatin1String("00");
         run->codigoEntidade.clear();
         if (!run->entidadeEscolhida)
             return;
+        const GeneratorSpec::Lookup entity = lookups(ctx.state()).value(0);
         bool found = false;
-        ctx.db().select(QStringLiteral("SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = :EMPRESA"),
-                        {{QStringLiteral("EMPRESA"), ctx.state().Entidade}}, [&](const fb::Cursor &c) {
+        ctx.db().select(entity.sql, entity.params, [&](const fb::Cursor &c) {
                             if (!found)
                                 run->codigoEntidade = c.text(0);
                             found = true;

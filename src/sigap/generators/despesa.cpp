@@ -175,12 +175,20 @@ GeneratorSpec Despesa()
     family.sql = QString::fromLatin1(kSql);
     family.fields = fieldTable();
 
-    family.prepare = [figures](FillContext &ctx) {
+    family.lookups = [](const RunState &state) {
+        const fb::Params params{{QStringLiteral("MES"), state.Mes}, {QStringLiteral("ANO"), state.Exercicio}};
+        QVector<GeneratorSpec::Lookup> all;
+        for (const GroupedFigure &g : groupedFigures())
+            all.append({g.sql, params});
+        return all;
+    };
+
+    family.prepare = [figures, lookups = family.lookups](FillContext &ctx) {
         figures->clear();
-        const fb::Params params{{QStringLiteral("MES"), ctx.state().Mes},
-                                {QStringLiteral("ANO"), ctx.state().Exercicio}};
-        for (const GroupedFigure &g : groupedFigures()) {
-            ctx.db().select(g.sql, params, [&](const fb::Cursor &c) {
+        const QVector<GeneratorSpec::Lookup> statements = lookups(ctx.state());
+        for (int s = 0; s < statements.size(); ++s) {
+            const GroupedFigure &g = groupedFigures()[s];
+            ctx.db().select(statements[s].sql, statements[s].params, [&](const fb::Cursor &c) {
                 auto it = figures->find(fichaKey(c.text(0)));
                 if (it == figures->end()) {
                     Figures zero;
