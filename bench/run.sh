@@ -12,6 +12,7 @@
 #   - the per-record queries a literal implementation would send (ten per budget line of
 #     the expense balance, three account lookups per rubrica, one entity read per creditor),
 #     run by isql-fb, beside the time of our file;
+#   - the same run in the desktop generation window (sigap-ro-telas, offscreen platform);
 #   - the trial balance computation (sigap-ro-cli balancete) against its two statements;
 #   - growth: the full run at several scales, time per 1,000 records.
 # Every figure is the median of --reps runs after one warm-up run; every ratio compares
@@ -269,6 +270,19 @@ lookups_ms() { awk -v a="$(net "ours_$1")" 'BEGIN { print (a < 1 ? 1 : a) }'; }
 file_ms() { awk -v n="$1" '$1 == n { print $3; found = 1 } END { if (!found) print "NaN" }' "$2"; }
 file_records() { awk -v n="$1" '$1 == n { print $2; found = 1 } END { if (!found) print 0 }' "$2"; }
 
+# 2b. The same run in the desktop generation window (Qt's offscreen platform): what the
+# window's progress painting adds to the run.
+telas=$build/bin/sigap-ro-telas
+cmake --build "$build" --target sigap-ro-telas >"$work/telas-build.log" 2>&1 || true
+if [ -x "$telas" ]; then
+    note "desktop run: the generation window on the offscreen platform"
+    prepare_desktop() { rm -rf "$work/out-d" "$work/shots"; mkdir -p "$work/out-d" "$work/shots"; }
+    measure desktop 0 env QT_QPA_PLATFORM=offscreen "$telas" "$ini" "$work/out-d" "$work/shots"
+else
+    note "desktop run skipped: sigap-ro-telas could not be built (see $work/telas-build.log)"
+fi
+desktop_ms() { if [ -f "$work/desktop.times" ]; then field desktop 1; else echo NaN; fi; }
+
 # 3. Per-record queries of a literal implementation.
 sq() { printf '%s' "$1" | sed "s/'/''/g"; }
 m=12; y=$(sq "$exercicio")
@@ -412,6 +426,8 @@ rss_mb=$(awk -v k="$full_rss" 'BEGIN { printf "%.1f", k / 1024 }')
     echo "| full run: records written (file table) | $records |"
     echo "| full run: bytes written | $bytes (largest file $largest) |"
     echo "| full run / floor | $(ratio "$full_ms" "$floor_ms") |"
+    echo "| the same run in the desktop generation window (offscreen platform): wall time | $(fmt_ms "$(desktop_ms)") ms |"
+    echo "| desktop run / full run | $(ratio "$(desktop_ms)" "$full_ms") |"
     echo
     echo "Time of each file (ms):"
     echo
@@ -479,6 +495,8 @@ per_k() { echo "$1" | awk '{ if ($3 > 0) printf "%.4f", $2 * 1000 / $3; else pri
     echo "|---|---|---|"
     r=$(ratio "$full_ms" "$floor_ms")
     echo "| full run ≤ 1.5 × floor | $r × | $(verdict "$r" "<=" 1.5) |"
+    r=$(ratio "$(desktop_ms)" "$full_ms")
+    echo "| desktop run ≤ 1.05 × the headless run | $r × | $(verdict "$r" "<=" 1.05) |"
     for pair in "BALANCETEDESPESA.XML despesa" "RUBRICADESPESA.XML rubrica" "CREDOR.XML credor"; do
         set -- $pair
         if [ -f "$work/literal_$2.times" ]; then
