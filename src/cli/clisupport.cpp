@@ -1,10 +1,7 @@
 #include "cli/clisupport.h"
 
 #include "config/zeltini.h"
-#include "data/datapacket.h"
-#include "data/fb.h"
 #include "sigap/run.h"
-#include "sigap/valuehelpers.h"
 
 #include <QFileInfo>
 
@@ -90,21 +87,6 @@ bool StderrMessages::question(const QString &title, const QString &text, bool de
     err() << title << ": " << terminalText(text) << (defaultNo ? " [Não]" : " [Sim]") << "\n";
     err().flush();
     return !defaultNo;
-}
-
-QString errorMessage(const std::exception &e)
-{
-    if (const auto *fbError = dynamic_cast<const fb::Error *>(&e))
-        return fbError->message();
-    if (const auto *config = dynamic_cast<const ConfigError *>(&e))
-        return config->message();
-    if (const auto *packet = dynamic_cast<const DataPacketError *>(&e))
-        return packet->message();
-    if (const auto *run = dynamic_cast<const RunError *>(&e))
-        return run->message();
-    if (const auto *value = dynamic_cast<const ValueError *>(&e))
-        return value->message();
-    return QString::fromUtf8(e.what());
 }
 
 QString iniPathOption(const ParsedOptions &options)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "sigap/messages.h"
+#include "sigap/run.h" // errorMessage
 
 #include <QMap>
 #include <QString>
@@ -53,9 +54,6 @@ public:
     bool question(const QString &title, const QString &text, bool defaultNo) override;
     QString lastText; // the text of the last message shown
 };
-
-// The message of an error of the core (database, configuration, files).
-QString errorMessage(const std::exception &e);
 
 // The ini file to use: --ini or the one beside the executable.
 QString iniPathOption(const ParsedOptions &options);

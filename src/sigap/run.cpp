@@ -26,20 +26,6 @@ namespace {
 const QChar CR(13);
 const QString kAppTitle = QStringLiteral("TCE - RO (SIGAP)");
 
-QString errorText(const std::exception &e)
-{
-    if (const auto *fbError = dynamic_cast<const fb::Error *>(&e))
-        return fbError->message();
-    if (const auto *config = dynamic_cast<const ConfigError *>(&e))
-        return config->message();
-    if (const auto *packet = dynamic_cast<const DataPacketError *>(&e))
-        return packet->message();
-    if (const auto *run = dynamic_cast<const RunError *>(&e))
-        return run->message();
-    if (const auto *value = dynamic_cast<const ValueError *>(&e))
-        return value->message();
-    return QString::fromUtf8(e.what());
-}
 
 // The files of a folder whose name equals the given one without regard to case.
 QStringList matchingFiles(const QString &folder, const QString &name)
@@ -90,6 +76,21 @@ QString FileRow::sizeText() const
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     const double kb = bytes < 0 ? 1.0 : double(bytes) / 1024.0;
     return locale.toString(kb, 'f', 3) + QStringLiteral(" Kb");
+}
+
+QString errorMessage(const std::exception &e)
+{
+    if (const auto *fbError = dynamic_cast<const fb::Error *>(&e))
+        return fbError->message();
+    if (const auto *config = dynamic_cast<const ConfigError *>(&e))
+        return config->message();
+    if (const auto *packet = dynamic_cast<const DataPacketError *>(&e))
+        return packet->message();
+    if (const auto *run = dynamic_cast<const RunError *>(&e))
+        return run->message();
+    if (const auto *value = dynamic_cast<const ValueError *>(&e))
+        return value->message();
+    return QString::fromUtf8(e.what());
 }
 
 GenerationRun::GenerationRun(Database &db, Messages &messages, RunObserver &observer)
@@ -221,7 +222,7 @@ RunOutcome GenerationRun::execute(const RunOptions &options)
         if (options.relacionamento && !runGroup(generators::relacionamento()))
             return RunOutcome::Cancelled;
     } catch (const std::exception &e) {
-        m_failureDetail = errorText(e);
+        m_failureDetail = errorMessage(e);
     } catch (...) {
         m_failureDetail = QStringLiteral("Erro desconhecido.");
     }
@@ -239,7 +240,7 @@ RunOutcome GenerationRun::execute(const RunOptions &options)
     try {
         saveErrorLog(errorLogPath(), m_log);
     } catch (const std::exception &e) {
-        m_failureDetail = errorText(e);
+        m_failureDetail = errorMessage(e);
         m_messages.error(kAppTitle, m_failureDetail);
         return RunOutcome::Failed;
     }

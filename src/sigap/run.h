@@ -31,6 +31,10 @@ private:
 };
 
 // Icon/status of a row of the file list.
+// The message of an exception of any of the program's error types (the driver's message for
+// database errors), for showing to the user.
+QString errorMessage(const std::exception &e);
+
 enum class FileStatus {
     Filling,   // "Arquivo sendo Preenchido"
     Success,   // "Arquivo Gerado com Sucesso"

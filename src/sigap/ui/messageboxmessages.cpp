@@ -1,8 +1,5 @@
 #include "sigap/ui/messageboxmessages.h"
 
-#include "config/zeltini.h"
-#include "data/datapacket.h"
-#include "data/fb.h"
 #include "sigap/run.h"
 
 #include <QApplication>
@@ -55,19 +52,6 @@ bool MessageBoxMessages::question(const QString &title, const QString &text, boo
 void showGeneralError(Messages &messages, const QString &message)
 {
     messages.error(QString::fromUtf8(kApplicationTitle), message);
-}
-
-QString errorMessage(const std::exception &e)
-{
-    if (auto *fbError = dynamic_cast<const fb::Error *>(&e))
-        return fbError->message();
-    if (auto *config = dynamic_cast<const ConfigError *>(&e))
-        return config->message();
-    if (auto *packet = dynamic_cast<const DataPacketError *>(&e))
-        return packet->message();
-    if (auto *run = dynamic_cast<const RunError *>(&e))
-        return run->message();
-    return QString::fromLocal8Bit(e.what());
 }
 
 } // namespace sigap

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "sigap/messages.h"
+#include "sigap/run.h" // errorMessage
 
 #include <exception>
 
@@ -26,9 +27,6 @@ void showGeneralError(Messages &messages, const QString &message);
 // Runs an event handler, sending any error it throws to the general error display.
 template <typename Fn>
 void guarded(Messages &messages, Fn &&fn);
-
-// The message of an exception of any of the program's error types.
-QString errorMessage(const std::exception &e);
 
 template <typename Fn>
 void guarded(Messages &messages, Fn &&fn)
