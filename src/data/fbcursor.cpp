@@ -1,5 +1,6 @@
 // Cursors: rows fetched one at a time into one buffer, values decoded only when asked for.
 #include "data/fbimpl.h"
+#include "data/fbtext.h"
 #include "data/win1252.h"
 
 #include <cmath>
@@ -37,17 +38,6 @@ const qint64 powersOf10[19] = {1LL, 10LL, 100LL, 1000LL, 10000LL, 100000LL, 1000
                                1000000000000000LL, 10000000000000000LL, 100000000000000000LL,
                                1000000000000000000LL};
 
-// The shortest text that reads back as the same double, with "." and without exponent
-// for the magnitudes amounts have.
-QString formatDouble(double d)
-{
-    if (d == 0)
-        return QStringLiteral("0");
-    const double magnitude = std::fabs(d);
-    const char format = (magnitude >= 1e-5 && magnitude < 1e15) ? 'f' : 'g';
-    return QString::number(d, format, QLocale::FloatingPointShortest);
-}
-
 bool isInteger(unsigned type)
 {
     return type == SQL_SHORT || type == SQL_LONG || type == SQL_INT64;
@@ -63,69 +53,20 @@ Error conversionError(const QString &text, const char *what)
     return Error(QStringLiteral("'%1' não é %2 válido.").arg(text, QLatin1String(what)));
 }
 
-// "1234.50", "-0,05", "12" as a fixed-point value; empty text gives zero.
-Decimal parseDecimal(const QString &source)
+Decimal parseDecimal(const QString &text)
 {
-    const QString text = source.trimmed();
-    Decimal result;
-    if (text.isEmpty())
-        return result;
-    int i = 0;
-    bool negative = false;
-    if (text[0] == QLatin1Char('-') || text[0] == QLatin1Char('+')) {
-        negative = text[0] == QLatin1Char('-');
-        ++i;
-    }
-    bool point = false;
-    int digits = 0;
-    quint64 value = 0;
-    for (; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if ((c == QLatin1Char('.') || c == QLatin1Char(',')) && !point) {
-            point = true;
-        } else if (c.isDigit()) {
-            if (digits == 0 && c == QLatin1Char('0') && !point)
-                continue; // leading zeros
-            if (++digits > 18)
-                throw conversionError(source, "um valor numérico");
-            value = value * 10 + quint64(c.digitValue());
-            if (point)
-                ++result.scale;
-        } else {
-            throw conversionError(source, "um valor numérico");
-        }
-    }
-    if (digits == 0 && !text.contains(QLatin1Char('0')))
-        throw conversionError(source, "um valor numérico");
-    result.value = negative ? -qint64(value) : qint64(value);
-    return result;
+    Decimal value;
+    if (!decimalFromText(text, value))
+        throw conversionError(text, "um valor numérico");
+    return value;
 }
 
 qint64 roundToInt64(double d, const QString &shown)
 {
-    if (!std::isfinite(d) || std::fabs(d) >= 9.2e18)
+    const std::optional<qint64> value = roundedInt64(d);
+    if (!value)
         throw conversionError(shown, "um valor inteiro");
-    return std::llround(d);
-}
-
-QDate parseDate(const QString &text)
-{
-    for (const char *format : {"dd/MM/yyyy", "yyyy-MM-dd", "dd.MM.yyyy"}) {
-        const QDate date = QDate::fromString(text.left(10), QLatin1String(format));
-        if (date.isValid())
-            return date;
-    }
-    return {};
-}
-
-QTime parseTime(const QString &text)
-{
-    for (const char *format : {"hh:mm:ss", "hh:mm:ss.zzz", "hh:mm"}) {
-        const QTime time = QTime::fromString(text, QLatin1String(format));
-        if (time.isValid())
-            return time;
-    }
-    return {};
+    return *value;
 }
 
 } // namespace
@@ -313,7 +254,7 @@ QString Cursor::text(int column) const
     case SQL_INT64: return f.decimalValue().toString();
     case SQL_FLOAT:
     case SQL_DOUBLE:
-    case SQL_D_FLOAT: return formatDouble(f.doubleValue());
+    case SQL_D_FLOAT: return doubleText(f.doubleValue());
     case SQL_TYPE_DATE: return fromIscDate(load<ISC_DATE>(f.p)).toString(QStringLiteral("dd/MM/yyyy"));
     case SQL_TYPE_TIME: return fromIscTime(load<ISC_TIME>(f.p)).toString(QStringLiteral("hh:mm:ss"));
     case SQL_TIMESTAMP: return timestamp(column).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
@@ -364,15 +305,10 @@ double Cursor::number(int column) const
     if (c.type == SQL_BOOLEAN)
         return *f.p ? 1 : 0;
     const QString shown = text(column).trimmed();
-    if (shown.isEmpty())
-        return 0.0;
-    bool ok = false;
-    double value = shown.toDouble(&ok);
-    if (!ok)
-        value = QString(shown).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    if (!ok)
+    const std::optional<double> value = numberFromText(shown);
+    if (!value)
         throw conversionError(shown, "um valor numérico");
-    return value;
+    return *value;
 }
 
 Decimal Cursor::decimal(int column) const
@@ -399,7 +335,7 @@ QDate Cursor::date(int column) const
     case SQL_TIMESTAMP: return fromIscDate(load<ISC_TIMESTAMP>(f.p).timestamp_date);
     default: {
         const QString shown = text(column).trimmed();
-        const QDate date = parseDate(shown);
+        const QDate date = dateFromText(shown);
         if (!date.isValid() && !shown.isEmpty())
             throw conversionError(shown, "uma data");
         return date;
@@ -419,7 +355,7 @@ QTime Cursor::time(int column) const
     case SQL_TIMESTAMP: return fromIscTime(load<ISC_TIMESTAMP>(f.p).timestamp_time);
     default: {
         const QString shown = text(column).trimmed();
-        const QTime time = parseTime(shown);
+        const QTime time = timeFromText(shown);
         if (!time.isValid() && !shown.isEmpty())
             throw conversionError(shown, "uma hora");
         return time;
@@ -442,11 +378,10 @@ QDateTime Cursor::timestamp(int column) const
     case SQL_TYPE_DATE: return QDateTime(fromIscDate(load<ISC_DATE>(f.p)), QTime(0, 0));
     default: {
         const QString shown = text(column).trimmed();
-        const QDate date = parseDate(shown);
-        const QTime time = shown.size() > 11 ? parseTime(shown.mid(11)) : QTime(0, 0);
-        if ((!date.isValid() || !time.isValid()) && !shown.isEmpty())
+        const QDateTime value = timestampFromText(shown);
+        if (!value.isValid() && !shown.isEmpty())
             throw conversionError(shown, "uma data e hora");
-        return date.isValid() ? QDateTime(date, time) : QDateTime();
+        return value;
     }
     }
 }

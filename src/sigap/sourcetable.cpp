@@ -3,9 +3,9 @@
 // hundred thousand rows of a generator's statement take tens of megabytes at most.
 #include "sigap/sourcetable.h"
 
+#include "data/fbtext.h"
 #include "data/win1252.h"
 
-#include <QLocale>
 
 #include <cmath>
 #include <cstring>
@@ -192,116 +192,22 @@ Cell readCell(const char *p)
     return c;
 }
 
-// A double as the cursor writes it: the shortest text that reads back as the same value,
-// with "." and without exponent for the magnitudes amounts have.
-QString shortestDouble(double d)
-{
-    if (d == 0)
-        return QStringLiteral("0");
-    const double magnitude = std::fabs(d);
-    const char format = (magnitude >= 1e-5 && magnitude < 1e15) ? 'f' : 'g';
-    return QString::number(d, format, QLocale::FloatingPointShortest);
-}
+// A text cell read as the cursor reads it, giving zero (or an invalid date) where the
+// cursor would fail.
+double textNumber(const QString &text) { return fb::numberFromText(text).value_or(0.0); }
 
-// The conversions of a text cell, as the cursor makes them from a text column; a text that
-// is not a number (or not a date) gives 0 (or an invalid date).
-double textNumber(const QString &text)
-{
-    const QString shown = text.trimmed();
-    if (shown.isEmpty())
-        return 0.0;
-    bool ok = false;
-    double value = shown.toDouble(&ok);
-    if (!ok)
-        value = QString(shown).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    return ok ? value : 0.0;
-}
-
-// "1234.50", "-0,05", "12" as a fixed-point value; false when the text is not one.
-bool parseDecimal(const QString &source, qint64 &value, int &scale)
-{
-    const QString text = source.trimmed();
-    value = 0;
-    scale = 0;
-    if (text.isEmpty())
-        return true;
-    int i = 0;
-    bool negative = false;
-    if (text[0] == QLatin1Char('-') || text[0] == QLatin1Char('+')) {
-        negative = text[0] == QLatin1Char('-');
-        ++i;
-    }
-    bool point = false;
-    int digits = 0;
-    quint64 v = 0;
-    for (; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if ((c == QLatin1Char('.') || c == QLatin1Char(',')) && !point) {
-            point = true;
-        } else if (c.isDigit()) {
-            if (digits == 0 && c == QLatin1Char('0') && !point)
-                continue;
-            if (++digits > 18)
-                return false;
-            v = v * 10 + quint64(c.digitValue());
-            if (point)
-                ++scale;
-        } else {
-            return false;
-        }
-    }
-    if (digits == 0 && !text.contains(QLatin1Char('0')))
-        return false;
-    value = negative ? -qint64(v) : qint64(v);
-    return true;
-}
-
-qint64 roundedInt64(double d)
-{
-    if (!std::isfinite(d) || std::fabs(d) >= 9.2e18)
-        return 0;
-    return std::llround(d);
-}
+qint64 roundedInt64(double d) { return fb::roundedInt64(d).value_or(0); }
 
 qint64 textInt64(const QString &text)
 {
-    qint64 value = 0;
-    int scale = 0;
-    if (!parseDecimal(text, value, scale))
+    fb::Decimal value;
+    if (!fb::decimalFromText(text, value))
         return 0;
-    return scale == 0 ? value : roundedInt64(decimalNumber(value, scale));
+    return value.scale == 0 ? value.value : roundedInt64(value.toDouble());
 }
 
-QDate textDate(const QString &text)
-{
-    const QString shown = text.trimmed();
-    for (const char *format : {"dd/MM/yyyy", "yyyy-MM-dd", "dd.MM.yyyy"}) {
-        const QDate date = QDate::fromString(shown.left(10), QLatin1String(format));
-        if (date.isValid())
-            return date;
-    }
-    return QDate();
-}
-
-QTime textTime(const QString &text)
-{
-    for (const char *format : {"hh:mm:ss", "hh:mm:ss.zzz", "hh:mm"}) {
-        const QTime time = QTime::fromString(text, QLatin1String(format));
-        if (time.isValid())
-            return time;
-    }
-    return QTime();
-}
-
-QDateTime textTimestamp(const QString &text)
-{
-    const QString shown = text.trimmed();
-    const QDate date = textDate(shown);
-    const QTime time = shown.size() > 11 ? textTime(shown.mid(11)) : QTime(0, 0);
-    if (!date.isValid() || !time.isValid())
-        return QDateTime();
-    return QDateTime(date, time);
-}
+QDate textDate(const QString &text) { return fb::dateFromText(text); }
+QDateTime textTimestamp(const QString &text) { return fb::timestampFromText(text); }
 
 } // namespace
 
@@ -439,7 +345,7 @@ SourceTable SourceTable::fetch(fb::Cursor &cursor)
                     row.append(char(TagDecimal));
                     putSigned(row, dec.value);
                     row.append(char(quint8(dec.scale)));
-                } else if (shortestDouble(number) == text) {
+                } else if (fb::doubleText(number) == text) {
                     row.append(char(TagDouble));
                     row.append(reinterpret_cast<const char *>(&number), sizeof number);
                 } else {
@@ -536,7 +442,7 @@ QString SourceRow::text(int c) const
     case TagDecimal:
         return decimalText(cell.i, int(cell.j));
     case TagDouble:
-        return shortestDouble(cell.d);
+        return fb::doubleText(cell.d);
     case TagDate:
         return QDate::fromJulianDay(cell.i).toString(QStringLiteral("dd/MM/yyyy"));
     case TagTime:
