@@ -2,6 +2,7 @@
 // appropriations in the year up to the reference month, one record per distinct law, credit
 // kind and origin of resources among the decree's changes of the period.
 #include "sigap/generators/generators.h"
+#include "sigap/generators/common.h"
 #include "sigap/valuehelpers.h"
 
 namespace sigap::generators {
@@ -76,8 +77,6 @@ QVector<FieldDef> fieldTable()
         {QStringLiteral("decSinopse"), FieldKind::Text, 255},
     };
 }
-
-QString money(double value) { return FORMATA_VALOR(ARREDONDA2(value)); }
 
 QString textOf(const SourceRow &row, const char *column)
 {

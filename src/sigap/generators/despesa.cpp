@@ -2,6 +2,7 @@
 // initial appropriation, credits and reductions, amounts committed, liquidated and paid up
 // to the reference month and the month's limited quota. Only committed lines are written.
 #include "sigap/generators/generators.h"
+#include "sigap/generators/common.h"
 #include "data/database.h"
 #include "sigap/runstate.h"
 #include "sigap/valuehelpers.h"
@@ -152,13 +153,6 @@ QVector<FieldDef> fieldTable()
         {QStringLiteral("bdeValorRecomposicaoDotacaoLRF"), FieldKind::Text, 30},
         {QStringLiteral("bdeValorPrevisaoRealizacaoTerminoExercicioLRF"), FieldKind::Text, 30},
     };
-}
-
-QString money(double value) { return FORMATA_VALOR(ARREDONDA2(value)); }
-
-QString digitsOf(const SourceRow &row, const char *column)
-{
-    return TRATA_CAMPO(QStringLiteral("I"), row.text(QString::fromLatin1(column)));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Liquidation file (Liquidacao.xml): liquidations of the year up to the reference month, and
 // every liquidation of remaining-payables commitments, those of earlier years included.
 #include "sigap/generators/generators.h"
+#include "sigap/generators/common.h"
 #include "sigap/valuehelpers.h"
 
 namespace sigap::generators {
@@ -74,18 +75,6 @@ QVector<FieldDef> fieldTable()
         {QStringLiteral("liqCodigoOperacao"), FieldKind::Text, 30},
         {QStringLiteral("liqCnpjCpf"), FieldKind::Text, 18},
     };
-}
-
-// The commitment reference: its year followed by its number formatted "#00000", as a 64-bit
-// integer so that numbers of seven or more digits still fit.
-bool referenciaEmpenho(const QString &ano, const QString &numero, qint64 *value)
-{
-    QString digits = TRATA_CAMPO(QStringLiteral("I"), numero);
-    while (digits.size() > 1 && digits.startsWith(QLatin1Char('0')))
-        digits.remove(0, 1);
-    bool ok = false;
-    *value = (ano.trimmed() + digits.rightJustified(5, QLatin1Char('0'))).toLongLong(&ok);
-    return ok;
 }
 
 void fill(const SourceRow &row, Record &rec, FillContext &ctx)

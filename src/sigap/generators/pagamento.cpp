@@ -1,6 +1,7 @@
 // Payment file (Pagamento.xml): payments of the year up to the reference month, of ordinary
 // commitments and of remaining payables. The file has no checks and logs nothing.
 #include "sigap/generators/generators.h"
+#include "sigap/generators/common.h"
 #include "sigap/valuehelpers.h"
 
 namespace sigap::generators {
@@ -67,23 +68,6 @@ QVector<FieldDef> fieldTable()
         {QStringLiteral("pagCreditoCodigoContaBalanceteVerificacao"), FieldKind::Text, 20},
         {QStringLiteral("pagCreditoOrgaoUnidadeOrcamentaria"), FieldKind::Text, 4},
     };
-}
-
-// The commitment reference: its year followed by its number formatted "#00000", as a 64-bit
-// integer so that numbers of seven or more digits still fit.
-bool referenciaEmpenho(const QString &ano, const QString &numero, qint64 *value)
-{
-    QString digits = TRATA_CAMPO(QStringLiteral("I"), numero);
-    while (digits.size() > 1 && digits.startsWith(QLatin1Char('0')))
-        digits.remove(0, 1);
-    bool ok = false;
-    *value = (ano.trimmed() + digits.rightJustified(5, QLatin1Char('0'))).toLongLong(&ok);
-    return ok;
-}
-
-QString digitsOf(const SourceRow &row, const char *column)
-{
-    return TRATA_CAMPO(QStringLiteral("I"), row.text(QString::fromLatin1(column)));
 }
 
 void fill(const SourceRow &row, Record &rec, FillContext &ctx)

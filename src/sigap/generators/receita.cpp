@@ -2,6 +2,7 @@
 // to the reference month and the collection target of each bimester. Lines that collected
 // nothing up to the reference month are left out.
 #include "sigap/generators/generators.h"
+#include "sigap/generators/common.h"
 #include "sigap/runstate.h"
 #include "sigap/valuehelpers.h"
 
@@ -70,8 +71,6 @@ QVector<FieldDef> fieldTable()
         fields.append({QStringLiteral("recMetaArrecadacao%1oBimestre").arg(b), FieldKind::Text, 30});
     return fields;
 }
-
-QString money(double value) { return FORMATA_VALOR(ARREDONDA2(value)); }
 
 // Only budget revenue lines with some amount or target take part.
 bool takesPart(const SourceRow &row)
