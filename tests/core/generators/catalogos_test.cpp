@@ -1,5 +1,6 @@
 // The budget-structure catalogs, each file compared whole on a small municipality.
 #include "../run/runfixture.h"
+#include "support/generatorharness.h"
 
 #include "data/database.h"
 #include "sigap/generator.h"
@@ -11,30 +12,12 @@
 namespace sigap::test {
 namespace {
 
-class Catalogos : public ::testing::Test
+class Catalogos : public ::testing::Test, protected GeneratorHarness
 {
 protected:
     void SetUp() override { seedMunicipio(inst); }
 
-    // Runs one generator as the run would, for a month and an entity.
-    void generate(const GeneratorSpec &family, const QString &mes, const QString &entidade = QStringLiteral("00"))
-    {
-        if (!db)
-            db = inst.database();
-        run = std::make_unique<GenerationRun>(*db, messages, observer);
-        RunState &s = run->state();
-        s.Entidade = entidade;
-        s.Mes = mes;
-        s.Exercicio = inst.ano();
-        s.UltimoDia = ULTIMO_DIA_MES(mes, inst.ano());
-        s.PastaDestino = out.path() + QLatin1Char('/');
-        runGenerator(family, *run);
-    }
-
-    QString file(const QString &writerName) const
-    {
-        return QString::fromUtf8(readBytes(out.path() + QLatin1Char('/') + writerName + QStringLiteral(".xml")));
-    }
+    QString file(const QString &writerName) const { return fileText(writerName); }
 
     // The log as "LINHA|DESCRICAO|RESOLVER", ARQUIVO checked against the list name.
     QStringList logLines(const QString &arquivo) const
@@ -46,13 +29,6 @@ protected:
         }
         return lines;
     }
-
-    TempInstallation inst;
-    std::unique_ptr<Database> db;
-    QTemporaryDir out;
-    RecordingMessages messages;
-    RecordingObserver observer;
-    std::unique_ptr<GenerationRun> run;
 };
 
 const QString kMov = QStringLiteral("2009-01-31");
