@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace sigap::test {
 
@@ -76,6 +78,19 @@ public:
                 result.last().append({m.captured(1), m.captured(2)});
         }
         return result;
+    }
+
+    // Each record of the file as its values in file order joined by "|".
+    std::vector<std::string> recordLines(const QString &writerName) const
+    {
+        std::vector<std::string> lines;
+        for (const XmlRecord &record : records(writerName)) {
+            QStringList values;
+            for (const auto &pair : record)
+                values << pair.second;
+            lines.push_back(values.join(QLatin1Char('|')).toStdString());
+        }
+        return lines;
     }
 
     TempInstallation inst;

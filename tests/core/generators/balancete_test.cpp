@@ -3,7 +3,7 @@
 #include "balance/balancete.h"
 #include "sigap/run.h"
 #include "sigap/valuehelpers.h"
-#include "support/testinstallation.h"
+#include "support/generatorharness.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +25,7 @@ const QString FORN = QStringLiteral("211100000000000");
 const QString FORN2 = QStringLiteral("211100000000001");
 
 // The records of a SIGAP file, each as its values in field order.
-QList<QStringList> records(const QByteArray &file, const QString &name)
+QList<QStringList> fileRecords(const QByteArray &file, const QString &name)
 {
     QList<QStringList> out;
     QStringList current;
@@ -56,7 +56,7 @@ std::vector<std::string> sorted(const QList<QStringList> &list)
     return out;
 }
 
-class BalanceteFileTest : public ::testing::Test
+class BalanceteFileTest : public ::testing::Test, protected test::GeneratorHarness
 {
 protected:
     void SetUp() override
@@ -110,30 +110,12 @@ protected:
     // Runs the generator for an entity and month; returns the file's bytes.
     QByteArray generate(const QString &entidade, const QString &mes)
     {
-        if (!m_db)
-            m_db = inst.database();
-        const QString folder = inst.root() + QStringLiteral("/saida/");
-        QDir().mkpath(folder);
-        run = std::make_unique<GenerationRun>(*m_db, messages, observer);
-        RunState &st = run->state();
-        st.Entidade = entidade;
-        st.Mes = mes;
-        st.Exercicio = inst.ano();
-        st.UltimoDia = ULTIMO_DIA_MES(mes, inst.ano());
-        st.PastaDestino = folder;
-        runGenerator(generators::Balancete(), *run);
-        QFile file(folder + QStringLiteral("BalanceteVerificacao.xml"));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return file.readAll();
+        GeneratorHarness::generate(generators::Balancete(), mes, entidade);
+        return fileText(QStringLiteral("BalanceteVerificacao")).toUtf8();
     }
 
-    TempInstallation inst;
-    RecordingMessages messages;
-    RunObserver observer;
-    std::unique_ptr<GenerationRun> run;
 
 private:
-    std::unique_ptr<Database> m_db;
     int m_seq = 0;
 };
 
@@ -169,7 +151,7 @@ TEST_F(BalanceteFileTest, WritesEveryStoredPeriodUpToTheMonthSplitByNature)
         rec("21110000000000100000", "0.00", "0.00", "0.00", "50.00", "0.00", "-50.00", "FORNECEDORES A PAGAR", "A", "10", ""),
         rec("20000000000000000000", "0.00", "0.00", "200.00", "50.00", "0.00", "0.00", "PASSIVO", "S", "01", ""),
     };
-    const QList<QStringList> got = records(file, QStringLiteral("BalanceteVerificacao"));
+    const QList<QStringList> got = fileRecords(file, QStringLiteral("BalanceteVerificacao"));
     EXPECT_EQ(sorted(got), sorted(expected));
 
     // Only the analytic account without accounting system is logged, naming the account.
@@ -204,7 +186,7 @@ TEST_F(BalanceteFileTest, AllEntitiesRecomputeTheJointTrialBalance)
     storeRow(1, 2, FORN2, 0, 0, 99);     // stale joint row: replaced by the recomputation
 
     const QByteArray file = generate(QStringLiteral("00"), QStringLiteral("01"));
-    QList<QStringList> got = records(file, QStringLiteral("BalanceteVerificacao"));
+    QList<QStringList> got = fileRecords(file, QStringLiteral("BalanceteVerificacao"));
     QStringList summary;
     for (const QStringList &r : got)
         summary << r[0] + QLatin1Char('/') + r[2] + QLatin1Char('/') + r[9];
@@ -235,7 +217,7 @@ TEST_F(BalanceteFileTest, ComputationMessagesAppearAndTheFileShowsTheTable)
     const QByteArray file = generate(QStringLiteral("01"), QStringLiteral("05"));
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].title, QStringLiteral("Calculo cancelado! Plano de contas desatualizado!"));
-    const QList<QStringList> got = records(file, QStringLiteral("BalanceteVerificacao"));
+    const QList<QStringList> got = fileRecords(file, QStringLiteral("BalanceteVerificacao"));
     ASSERT_EQ(got.size(), 1);
     EXPECT_EQ(got[0][5], QStringLiteral("-7.00"));
     EXPECT_EQ(got[0][1], QStringLiteral("2009-05-31"));

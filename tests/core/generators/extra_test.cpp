@@ -2,7 +2,7 @@
 
 #include "sigap/run.h"
 #include "sigap/valuehelpers.h"
-#include "support/testinstallation.h"
+#include "support/generatorharness.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,28 +23,7 @@ const QString X = QStringLiteral("218810100000000");    // extra-budgetary liabi
 const QString Y = QStringLiteral("218820100000000");    // extra-budgetary receipts
 const QString C2952 = QStringLiteral("295200000000000");
 
-std::vector<std::string> recordLines(const QByteArray &file, const QString &name)
-{
-    std::vector<std::string> out;
-    QStringList current;
-    bool inside = false;
-    for (const QString &line : QString::fromUtf8(file).split(QStringLiteral("\r\n"))) {
-        if (line == QStringLiteral("<Elem%1>").arg(name)) {
-            inside = true;
-            current.clear();
-        } else if (line == QStringLiteral("</Elem%1>").arg(name)) {
-            inside = false;
-            out.push_back(current.join(QLatin1Char('|')).toStdString());
-        } else if (inside) {
-            const int open = int(line.indexOf(QLatin1Char('>')));
-            const int close = int(line.lastIndexOf(QLatin1String("</")));
-            current << line.mid(open + 1, close - open - 1);
-        }
-    }
-    return out;
-}
-
-class ExtraFileTest : public ::testing::Test
+class ExtraFileTest : public ::testing::Test, protected test::GeneratorHarness
 {
 protected:
     void SetUp() override
@@ -137,30 +116,12 @@ protected:
 
     std::vector<std::string> generate(const QString &entidade, const QString &mes)
     {
-        if (!m_db)
-            m_db = inst.database();
-        const QString folder = inst.root() + QStringLiteral("/saida/");
-        QDir().mkpath(folder);
-        run = std::make_unique<GenerationRun>(*m_db, messages, observer);
-        RunState &st = run->state();
-        st.Entidade = entidade;
-        st.Mes = mes;
-        st.Exercicio = inst.ano();
-        st.UltimoDia = ULTIMO_DIA_MES(mes, inst.ano());
-        st.PastaDestino = folder;
-        runGenerator(generators::Extra(), *run);
-        QFile file(folder + QStringLiteral("ReceitaDespesaExtraOrcamentaria.xml"));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return recordLines(file.readAll(), QStringLiteral("ReceitaDespesaExtraOrcamentaria"));
+        GeneratorHarness::generate(generators::Extra(), mes, entidade);
+        return recordLines(QStringLiteral("ReceitaDespesaExtraOrcamentaria"));
     }
 
-    TempInstallation inst;
-    RecordingMessages messages;
-    RunObserver observer;
-    std::unique_ptr<GenerationRun> run;
 
 private:
-    std::unique_ptr<Database> m_db;
     int m_seq = 0;
 };
 
