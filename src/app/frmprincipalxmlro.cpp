@@ -26,9 +26,11 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStatusBar>
+#include <QShowEvent>
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <csignal>
 
 namespace sigap {
@@ -52,6 +54,16 @@ MarqueeLabel::MarqueeLabel(const QString &text, int stepMs, QWidget *parent)
 QSize MarqueeLabel::sizeHint() const
 {
     return QSize(fontMetrics().horizontalAdvance(m_text) + 40, fontMetrics().height() + 4);
+}
+
+void MarqueeLabel::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    // The text is readable from the start: it begins at the left edge and then scrolls on.
+    if (!m_placed) {
+        m_placed = true;
+        m_offset = std::max(0, contentsRect().width() - 5);
+    }
 }
 
 void MarqueeLabel::paintEvent(QPaintEvent *event)

@@ -35,10 +35,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QString m_text;
     int m_offset = 0;
+    bool m_placed = false;
     QTimer *m_timer = nullptr;
 };
 
