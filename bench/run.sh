@@ -252,7 +252,10 @@ measure floor 0 "$isql" -b -q -u QVRZELT8 -p kobu "$fdb" -i "$floor"
 
 # 2. Full run.
 note "full run: gerar --mes 12, all entities, all groups"
-prepare_full() { rm -rf "$work/out"; mkdir -p "$work/out"; }
+# Runs that write files start with the previous run's files gone and written back to disk,
+# so that no run pays for the write-back of another's half a gigabyte.
+fresh_folder() { rm -rf "$@"; sync; mkdir -p "$@"; }
+prepare_full() { fresh_folder "$work/out" "$work/out-d"; }
 after_full() {
     file_table "$work/full.out" >"$work/full.files.$1"
     find "$work/out" -type f -printf '%s\n' | awk '{ s += $1; if ($1 > m) m = $1 } END { print s + 0, m + 0 }' \
@@ -276,7 +279,7 @@ telas=$build/bin/sigap-ro-telas
 cmake --build "$build" --target sigap-ro-telas >"$work/telas-build.log" 2>&1 || true
 if [ -x "$telas" ]; then
     note "desktop run: the generation window on the offscreen platform"
-    prepare_desktop() { rm -rf "$work/out-d" "$work/shots"; mkdir -p "$work/out-d" "$work/shots"; }
+    prepare_desktop() { fresh_folder "$work/out" "$work/out-d" "$work/shots"; }
     measure desktop 0 env QT_QPA_PLATFORM=offscreen "$telas" "$ini" "$work/out-d" "$work/shots"
 else
     note "desktop run skipped: sigap-ro-telas could not be built (see $work/telas-build.log)"
@@ -356,7 +359,7 @@ if [ -n "$credor_sql" ]; then
     "$cli" consultas --mes 12 --entidade "$entity" --ini "$ini" >"$work/consultas-e.sql" \
         || die "sigap-ro-cli consultas --entidade $entity failed"
     source_and_lookups credor CREDOR.XML "$work/consultas-e.sql"
-    prepare_credor() { rm -rf "$work/out-e"; mkdir -p "$work/out-e"; }
+    prepare_credor() { fresh_folder "$work/out-e"; }
     after_credor() { file_table "$work/credor.out" >"$work/credor.files.$1"; }
     measure credor "0 1" "$cli" gerar --mes 12 --entidade "$entity" --grupos complementares \
         --pasta "$work/out-e" --ini "$ini" --tempos
@@ -388,7 +391,7 @@ if [ -n "$growth" ]; then
             note "growth: full run at scale $e"
             gdir=$(installation_for "$e")
             g_label=growth_$e
-            eval "prepare_$g_label() { rm -rf \"\$work/out\"; mkdir -p \"\$work/out\"; }"
+            eval "prepare_$g_label() { fresh_folder \"\$work/out\"; }"
             eval "after_$g_label() { file_table \"\$work/$g_label.out\" >\"\$work/$g_label.files.\$1\";
                 find \"\$work/out\" -type f -printf '%s\n' | awk '{ s += \$1; if (\$1 > m) m = \$1 } END { print s + 0, m + 0 }' >\"\$work/$g_label.bytes\"; }"
             measure "$g_label" "0 1" "$cli" gerar --mes 12 --pasta "$work/out" --ini "$(ini_of "$gdir")" --tempos
