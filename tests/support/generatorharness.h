@@ -8,10 +8,12 @@
 #include "sigap/run.h"
 #include "sigap/valuehelpers.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QList>
 #include <QPair>
 #include <QRegularExpression>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -29,6 +31,26 @@ inline QString valueOf(const XmlRecord &record, const QString &element)
         if (pair.first == element)
             return pair.second;
     return QStringLiteral("<absent>");
+}
+
+// The bytes of one record and of a whole SIGAP file, written out here apart from the writer:
+// <Elem{root}>, one "<element>value</element>" line per element, CRLF line ends, and the
+// declaration and root element around the records.
+template <size_t N>
+QByteArray sigapRecord(const char *root, const char *const (&elements)[N], const QStringList &values)
+{
+    QByteArray out = QByteArray("<Elem") + root + ">\r\n";
+    for (size_t i = 0; i < N; ++i)
+        out += QByteArray("<") + elements[i] + ">" + values.value(int(i)).toUtf8() + "</" + elements[i] + ">\r\n";
+    return out + "</Elem" + root + ">\r\n";
+}
+
+inline QByteArray sigapFile(const char *root, const QList<QByteArray> &records)
+{
+    QByteArray out = QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<") + root + ">\r\n";
+    for (const QByteArray &r : records)
+        out += r;
+    return out + "</" + root + ">\r\n";
 }
 
 class GeneratorHarness

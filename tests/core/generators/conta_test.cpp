@@ -3,7 +3,7 @@
 #include "data/database.h"
 #include "sigap/run.h"
 #include "sigap/valuehelpers.h"
-#include "support/testinstallation.h"
+#include "support/generatorharness.h"
 
 #include <gtest/gtest.h>
 
@@ -21,21 +21,9 @@ const char *const kElements[] = {"disCodigoEntidade",      "disMesAnoMovimento",
                                  "disCodigoAgenciaBanco",  "disNumeroContaCorrente",
                                  "disTipoConta",           "disClassificacaoConta"};
 
-QByteArray record(const QStringList &values)
-{
-    QByteArray out = "<ElemContaDisponibilidade>\r\n";
-    for (int i = 0; i < 10; ++i)
-        out += QByteArray("<") + kElements[i] + ">" + values.value(i).toUtf8() + "</" + kElements[i] + ">\r\n";
-    return out + "</ElemContaDisponibilidade>\r\n";
-}
+QByteArray record(const QStringList &values) { return sigap::test::sigapRecord("ContaDisponibilidade", kElements, values); }
 
-QByteArray file(const QList<QByteArray> &records)
-{
-    QByteArray out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ContaDisponibilidade>\r\n";
-    for (const QByteArray &r : records)
-        out += r;
-    return out + "</ContaDisponibilidade>\r\n";
-}
+QByteArray file(const QList<QByteArray> &records) { return sigap::test::sigapFile("ContaDisponibilidade", records); }
 
 class ContaFiles : public ::testing::Test
 {

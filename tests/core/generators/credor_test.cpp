@@ -3,7 +3,7 @@
 #include "data/database.h"
 #include "sigap/run.h"
 #include "sigap/valuehelpers.h"
-#include "support/testinstallation.h"
+#include "support/generatorharness.h"
 
 #include <gtest/gtest.h>
 
@@ -49,21 +49,9 @@ const char *const kElements[] = {"creCodigoEntidade", "creMesAnoMovimento", "cre
                                  "creUF", "creCEP", "creFone", "creFax", "creTipoCredor"};
 
 // The lines of one ElemCredor record from its thirteen values.
-QByteArray record(const QStringList &values)
-{
-    QByteArray out = "<ElemCredor>\r\n";
-    for (int i = 0; i < 13; ++i)
-        out += QByteArray("<") + kElements[i] + ">" + values.value(i).toUtf8() + "</" + kElements[i] + ">\r\n";
-    return out + "</ElemCredor>\r\n";
-}
+QByteArray record(const QStringList &values) { return sigap::test::sigapRecord("Credor", kElements, values); }
 
-QByteArray file(const QList<QByteArray> &records)
-{
-    QByteArray out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Credor>\r\n";
-    for (const QByteArray &r : records)
-        out += r;
-    return out + "</Credor>\r\n";
-}
+QByteArray file(const QList<QByteArray> &records) { return sigap::test::sigapFile("Credor", records); }
 
 class CredorFile : public ::testing::Test
 {
