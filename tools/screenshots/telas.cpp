@@ -1,8 +1,10 @@
-// Takes the README's screenshots: the main window, then the generation window after a run.
+// Takes the README's screenshots: the main window, the generation window after a run, and
+// the preview of the error log that run left.
 //   sigap-ro-telas INI SAIDA PASTA_PNG   (run with QT_QPA_PLATFORM=offscreen or under Xvfb)
 #include "app/desktopstyle.h"
 #include "app/frmprincipalxmlro.h"
 #include "data/database.h"
+#include "reports/ui/reportpreview.h"
 #include "sigap/messages.h"
 
 #include <QApplication>
@@ -71,5 +73,19 @@ int main(int argc, char **argv)
     gerar->click();
     app.processEvents();
     window.grab().save(shots.filePath(QStringLiteral("tela-geracao.png")));
-    return 0;
+
+    // The error log's preview, shown without waiting and taken at the same size.
+    bool previewed = false;
+    window.presentReport = [&](const sigap::report::Document &document) {
+        auto *preview = new sigap::ReportPreview(document, messages, &window);
+        preview->setAttribute(Qt::WA_DeleteOnClose);
+        preview->resize(window.size());
+        preview->show();
+        app.processEvents();
+        preview->grab().save(shots.filePath(QStringLiteral("tela-log.png")));
+        preview->close();
+        previewed = true;
+    };
+    window.sblogClick();
+    return previewed ? 0 : 3;
 }
