@@ -1,4 +1,5 @@
 #include "config/zeltini.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,18 +11,10 @@
 #include <ostream>
 
 // Readable QString values in failure messages.
-static void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
-
 using namespace sigap;
+using sigap::test::writeBytes;
 
 namespace {
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 // "@" in a table entry stands for the temporary folder of the case (no trailing "/").
 QString at(const QString &text, const QString &root)

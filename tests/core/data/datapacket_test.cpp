@@ -1,5 +1,6 @@
 #include "data/datapacket.h"
 #include "sigap/errorlog.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,24 +12,11 @@
 #include <ostream>
 #include <sys/resource.h>
 
-static void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
-
 using namespace sigap;
+using sigap::test::readBytes;
+using sigap::test::writeBytes;
 
 namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 DataPacket everyType()
 {

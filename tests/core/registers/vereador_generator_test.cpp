@@ -4,6 +4,7 @@
 #include "sigap/run.h"
 #include "sigap/valuehelpers.h"
 #include "testinstallation.h"
+#include "support/testfiles.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -12,16 +13,11 @@
 #include <gtest/gtest.h>
 
 using namespace sigap;
+using sigap::test::readBytes;
 using sigap::test::RecordingMessages;
 using sigap::test::TempInstallation;
 
 namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 VereadorRow row(const char *code, QDate date, const char *name)
 {

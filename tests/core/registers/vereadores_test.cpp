@@ -1,5 +1,6 @@
 #include "config/zeltini.h"
 #include "registers/vereadores.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,24 +10,11 @@
 
 #include <ostream>
 
-static void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
-
 using namespace sigap;
+using sigap::test::readBytes;
+using sigap::test::writeBytes;
 
 namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 const QByteArray kFields =
     "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"

@@ -5,6 +5,7 @@
 #include "support/testinstallation.h"
 
 #include "sigap/run.h"
+#include "support/testfiles.h"
 
 #include <QDate>
 #include <QDir>
@@ -121,19 +122,6 @@ public:
             onProcessEvents();
     }
 };
-
-inline QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
-}
 
 // The expected text of a SIGAP file: declaration, root, one element per record and field.
 inline QString sigapFile(const QString &name, const QStringList &fields, const QList<QStringList> &records)

@@ -2,6 +2,7 @@
 
 #include "data/database.h"
 #include "support/testinstallation.h"
+#include "support/testfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,6 @@
 #include <limits>
 
 using namespace sigap;
-
-static void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 struct TextCase
