@@ -11,6 +11,15 @@ QString digitsOf(const SourceRow &row, const char *column)
     return TRATA_CAMPO(QStringLiteral("I"), row.text(QString::fromLatin1(column)));
 }
 
+void setCodigoEntidade(Record &rec, int field, const QString &codigo, FillContext &ctx, const QString &detail)
+{
+    if (codigo.trimmed().isEmpty())
+        ctx.log(QStringLiteral("CAMPO CODIGO DA ENTIDADE NÃO PODE SER VAZIO"),
+                QStringLiteral("MÓDULO TCE-RO - PARÂMETROS DA ENTIDADE") + detail);
+    else
+        rec.setInteger(field, TRATA_CAMPO(QStringLiteral("I"), codigo).toLongLong());
+}
+
 bool referenciaEmpenho(const QString &ano, const QString &numero, qint64 *value)
 {
     QString digits = TRATA_CAMPO(QStringLiteral("I"), numero);

@@ -1,6 +1,7 @@
 // Small conversions several file families make the same way.
 #pragma once
 
+#include "sigap/generator.h"
 #include "sigap/sourcetable.h"
 
 #include <QString>
@@ -12,6 +13,11 @@ QString money(double value);
 
 // The digits of a column's text (TRATA_CAMPO "I").
 QString digitsOf(const SourceRow &row, const char *column);
+
+// The court code of the record's entity as an integer; an empty code is logged instead, with
+// where to correct it (followed by `detail`, for example the commitment's number).
+void setCodigoEntidade(Record &rec, int field, const QString &codigo, FillContext &ctx,
+                       const QString &detail = QString());
 
 // The commitment reference of the liquidation and payment files: its year followed by its
 // number formatted "#00000", as a 64-bit integer so that numbers of seven or more digits

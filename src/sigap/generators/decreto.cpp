@@ -88,12 +88,7 @@ void fill(const SourceRow &row, Record &rec, FillContext &ctx)
     const QString suplementacao =
         QStringLiteral("MÓDULO CONTAS - MENU DESPESA - MANUTENCAO DE DOTACAO - SUPLEMENTACAO ");
 
-    const QString entidade = row.text(QStringLiteral("DECCODIGOENTIDADE"));
-    if (entidade.trimmed().isEmpty())
-        ctx.log(QStringLiteral("CAMPO CODIGO DA ENTIDADE NÃO PODE SER VAZIO"),
-                QStringLiteral("MÓDULO TCE-RO - PARÂMETROS DA ENTIDADE"));
-    else
-        rec.setInteger(CodigoEntidade, TRATA_CAMPO(QStringLiteral("I"), entidade).toLongLong());
+    setCodigoEntidade(rec, CodigoEntidade, row.text(QStringLiteral("DECCODIGOENTIDADE")), ctx);
 
     rec.setDate(MesAnoMovimento, ctx.movementDate());
 

@@ -196,12 +196,7 @@ GeneratorSpec Despesa()
     };
 
     family.fill = [figures](const SourceRow &row, Record &rec, FillContext &ctx) {
-        const QString entidade = row.text(QStringLiteral("BDECODIGOENTIDADE"));
-        if (entidade.trimmed().isEmpty())
-            ctx.log(QStringLiteral("CAMPO CODIGO DA ENTIDADE NÃO PODE SER VAZIO"),
-                    QStringLiteral("MÓDULO TCE-RO - PARÂMETROS DA ENTIDADE"));
-        else
-            rec.setInteger(CodigoEntidade, TRATA_CAMPO(QStringLiteral("I"), entidade).toLongLong());
+        setCodigoEntidade(rec, CodigoEntidade, row.text(QStringLiteral("BDECODIGOENTIDADE")), ctx);
 
         rec.setDate(MesAnoMovimento, ctx.movementDate());
         rec.setText(CodigoOrgao, digitsOf(row, "BDECODIGOORGAO"));

@@ -2,6 +2,7 @@
 // account, the net movement (credits minus debits) from 1 January to the end of the month of
 // the extra-budgetary payments (D) and receipts (R), closing postings left out.
 #include "sigap/generators/generators.h"
+#include "sigap/generators/common.h"
 
 #include "sigap/valuehelpers.h"
 
@@ -56,12 +57,7 @@ const char *const kSql =
 
 void fill(const SourceRow &row, Record &rec, FillContext &ctx)
 {
-    const QString entidade = row.text(QStringLiteral("RDECODIGOENTIDADE"));
-    if (entidade.trimmed().isEmpty())
-        ctx.log(QStringLiteral("CAMPO CODIGO DA ENTIDADE NÃO PODE SER VAZIO"),
-                QStringLiteral("MÓDULO TCE-RO - PARÂMETROS DA ENTIDADE"));
-    else
-        rec.setInteger(CodigoEntidade, TRATA_CAMPO(QStringLiteral("I"), entidade).toLongLong());
+    setCodigoEntidade(rec, CodigoEntidade, row.text(QStringLiteral("RDECODIGOENTIDADE")), ctx);
 
     rec.setDate(MesAnoMovimento, ctx.movementDate());
 

@@ -82,12 +82,7 @@ void fill(const SourceRow &row, Record &rec, FillContext &ctx)
     const QString numero = row.text(QStringLiteral("LIQEMPENHONUMERO"));
     const QString empenhoNo = QStringLiteral(" (EMPENHO Nº ") + numero + QLatin1Char(')');
 
-    const QString entidade = row.text(QStringLiteral("LIQCODIGOENTIDADE"));
-    if (entidade.trimmed().isEmpty())
-        ctx.log(QStringLiteral("CAMPO CODIGO DA ENTIDADE NÃO PODE SER VAZIO"),
-                QStringLiteral("MÓDULO TCE-RO - PARÂMETROS DA ENTIDADE") + empenhoNo);
-    else
-        rec.setInteger(CodigoEntidade, TRATA_CAMPO(QStringLiteral("I"), entidade).toLongLong());
+    setCodigoEntidade(rec, CodigoEntidade, row.text(QStringLiteral("LIQCODIGOENTIDADE")), ctx, empenhoNo);
 
     rec.setDate(MesAnoMovimento, ctx.movementDate());
 

@@ -88,12 +88,7 @@ bool takesPart(const SourceRow &row)
 
 void fill(const SourceRow &row, Record &rec, FillContext &ctx)
 {
-    const QString entidade = row.text(QStringLiteral("RECCODIGOENTIDADE"));
-    if (entidade.trimmed().isEmpty())
-        ctx.log(QStringLiteral("CAMPO CODIGO DA ENTIDADE NÃO PODE SER VAZIO"),
-                QStringLiteral("MÓDULO TCE-RO - PARÂMETROS DA ENTIDADE"));
-    else
-        rec.setInteger(CodigoEntidade, TRATA_CAMPO(QStringLiteral("I"), entidade).toLongLong());
+    setCodigoEntidade(rec, CodigoEntidade, row.text(QStringLiteral("RECCODIGOENTIDADE")), ctx);
 
     rec.setDate(MesAnoMovimento, ctx.movementDate());
     rec.setText(CodigoContaReceita,
