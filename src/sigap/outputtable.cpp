@@ -1,8 +1,31 @@
 #include "sigap/outputtable.h"
 
+#include <QStringEncoder>
+
 #include <algorithm>
 
 namespace sigap {
+
+namespace {
+
+// Appends a text's UTF-8 to out (a lone surrogate becomes U+FFFD), without a temporary.
+void appendUtf8(QByteArray &out, QStringView text)
+{
+    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const qsizetype from = out.size();
+    out.resize(from + encoder.requiredSpace(text.size()));
+    char *end = encoder.appendToBuffer(out.data() + from, text);
+    out.truncate(end - out.constData());
+}
+
+} // namespace
+
+QByteArray fileUtf8(QStringView text)
+{
+    QByteArray out;
+    appendUtf8(out, text);
+    return out;
+}
 
 OutputTable::OutputTable(QVector<FieldDef> fields) : m_fields(std::move(fields)) {}
 
@@ -28,7 +51,7 @@ Record OutputTable::append()
     // The record before is complete as a rule: give back what its growth reserved.
     if (!m_rows.isEmpty())
         m_rows.last().squeeze();
-    m_rows.append(QString());
+    m_rows.append(QByteArray());
     m_bounds.resize(m_bounds.size() + size_t(m_fields.size() + 1), 0);
     m_nulls.resize(m_nulls.size() + size_t(m_fields.size()), true);
     return Record(this, int(m_rows.size()) - 1);
@@ -73,13 +96,13 @@ QString OutputTable::value(int row, int field) const
     if (isNull(row, field))
         return QString();
     const quint32 *b = bounds(row);
-    return m_rows[row].mid(b[field], b[field + 1] - b[field]);
+    return QString::fromUtf8(m_rows[row].constData() + b[field], qsizetype(b[field + 1] - b[field]));
 }
 
-void OutputTable::rowCells(int row, std::vector<QStringView> &cells) const
+void OutputTable::rowCells(int row, std::vector<QByteArrayView> &cells) const
 {
     cells.clear();
-    const QChar *data = m_rows[row].constData();
+    const char *data = m_rows[row].constData();
     const quint32 *b = bounds(row);
     const size_t nulls = size_t(row) * size_t(m_fields.size());
     for (int i = 0; i < m_fields.size(); ++i) {
@@ -92,15 +115,21 @@ void OutputTable::rowCells(int row, std::vector<QStringView> &cells) const
 
 void OutputTable::set(int row, int field, const QString &value, bool isNull)
 {
-    QString &r = m_rows[row];
+    QByteArray &r = m_rows[row];
     quint32 *b = bounds(row);
     const quint32 from = b[field];
     const quint32 oldSize = b[field + 1] - from;
-    const quint32 newSize = isNull ? 0 : quint32(value.size());
-    if (from == quint32(r.size()) && oldSize == 0)
-        r.append(isNull ? QString() : value); // filled in field order: grows at the end
-    else
-        r.replace(qsizetype(from), qsizetype(oldSize), isNull ? QString() : value);
+    quint32 newSize = 0;
+    if (from == quint32(r.size()) && oldSize == 0) {
+        // Filled in field order: the record grows at its end.
+        if (!isNull)
+            appendUtf8(r, value);
+        newSize = quint32(r.size()) - from;
+    } else {
+        const QByteArray bytes = isNull ? QByteArray() : fileUtf8(value);
+        newSize = quint32(bytes.size());
+        r.replace(qsizetype(from), qsizetype(oldSize), bytes);
+    }
     if (newSize != oldSize)
         for (int i = field + 1; i <= m_fields.size(); ++i)
             b[i] = b[i] + newSize - oldSize;

@@ -1,8 +1,10 @@
 // The in-memory output table of a SIGAP file: fields in file order, one record per row.
-// Values are held as the writer writes them; a text longer than its field is cut on
-// assignment, and everything read back sees the cut value.
+// Values are held in UTF-8, as the file holds them; a text longer than its field is cut (in
+// characters) on assignment, and everything read back sees the cut value.
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -15,6 +17,10 @@
 namespace sigap {
 
 enum class FieldKind { Integer, Text, Date, Timestamp };
+
+// A text in UTF-8 as the files hold it; a lone surrogate, which has no UTF-8 form, becomes
+// U+FFFD.
+QByteArray fileUtf8(QStringView text);
 
 struct FieldDef
 {
@@ -66,18 +72,19 @@ public:
 
     bool isNull(int row, int field) const;
     QString value(int row, int field) const; // as written to the file
-    // Every cell of one row, in field order, as views into the table (valid until the table
-    // changes); a null cell is a null view. For readers that go through whole rows.
-    void rowCells(int row, std::vector<QStringView> &cells) const;
+    // Every cell of one row in UTF-8, in field order, as views into the table (valid until
+    // the table changes); a null cell is a null view. For readers that go through whole rows.
+    void rowCells(int row, std::vector<QByteArrayView> &cells) const;
 
 private:
     friend class Record;
     void set(int row, int field, const QString &value, bool isNull);
 
     QVector<FieldDef> m_fields;
-    // One string per record holding its cells one after the other; where each cell starts
-    // and ends is kept apart (fieldCount() + 1 offsets per record), as is whether it is null.
-    QVector<QString> m_rows;
+    // One UTF-8 string per record holding its cells one after the other; where each cell
+    // starts and ends (in bytes) is kept apart (fieldCount() + 1 offsets per record), as is
+    // whether it is null.
+    QVector<QByteArray> m_rows;
     std::vector<quint32> m_bounds;
     std::vector<bool> m_nulls;
 

@@ -19,47 +19,22 @@ namespace {
 
 const QChar CR(13);
 
-// Writes a value in UTF-8 with "&", "<" and ">" escaped at out, which has room for
-// 5 bytes per character of the value; returns the end of what was written.
-char *encodeValue(char *out, QStringView value)
+// Writes a UTF-8 value with "&", "<" and ">" escaped at out, which has room for 5 bytes per
+// byte of the value; returns the end of what was written.
+char *encodeValue(char *out, QByteArrayView value)
 {
-    const qsizetype n = value.size();
-    const QChar *p = value.data();
-    for (qsizetype i = 0; i < n; ++i) {
-        char32_t c = p[i].unicode();
-        if (c < 0x80) {
-            switch (c) {
-            case '&': std::memcpy(out, "&amp;", 5); out += 5; break;
-            case '<': std::memcpy(out, "&lt;", 4); out += 4; break;
-            case '>': std::memcpy(out, "&gt;", 4); out += 4; break;
-            default: *out++ = char(c);
-            }
-            continue;
-        }
-        if (QChar::isHighSurrogate(c) && i + 1 < n && p[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(char16_t(c), p[i + 1].unicode());
-            ++i;
-        } else if (QChar::isSurrogate(c)) {
-            c = 0xFFFD; // a lone surrogate has no UTF-8 form
-        }
-        if (c < 0x800) {
-            *out++ = char(0xC0 | (c >> 6));
-            *out++ = char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            *out++ = char(0xE0 | (c >> 12));
-            *out++ = char(0x80 | ((c >> 6) & 0x3F));
-            *out++ = char(0x80 | (c & 0x3F));
-        } else {
-            *out++ = char(0xF0 | (c >> 18));
-            *out++ = char(0x80 | ((c >> 12) & 0x3F));
-            *out++ = char(0x80 | ((c >> 6) & 0x3F));
-            *out++ = char(0x80 | (c & 0x3F));
+    for (const char c : value) {
+        switch (c) {
+        case '&': std::memcpy(out, "&amp;", 5); out += 5; break;
+        case '<': std::memcpy(out, "&lt;", 4); out += 4; break;
+        case '>': std::memcpy(out, "&gt;", 4); out += 4; break;
+        default: *out++ = c;
         }
     }
     return out;
 }
 
-constexpr qsizetype kMaxBytesPerChar = 5; // "&amp;"; UTF-8 needs at most 3 per UTF-16 unit
+constexpr qsizetype kMaxBytesPerByte = 5; // "&amp;"
 
 // The file being written: one large buffer in front of an unbuffered file, so that a
 // record costs no system call and no allocation.
@@ -76,9 +51,9 @@ public:
         std::memcpy(at, bytes.constData(), size_t(bytes.size()));
         m_used += bytes.size();
     }
-    void appendValue(QStringView value)
+    void appendValue(QByteArrayView value)
     {
-        char *at = room(value.size() * kMaxBytesPerChar);
+        char *at = room(value.size() * kMaxBytesPerByte);
         m_used = encodeValue(at, value) - m_buffer.data();
     }
 
@@ -150,8 +125,9 @@ QString arquivoDestino(const QString &pastaDestino, const QString &fileName)
 
 QByteArray xmlValue(const QString &value)
 {
-    QByteArray out(value.size() * kMaxBytesPerChar, Qt::Uninitialized);
-    out.truncate(encodeValue(out.data(), value) - out.constData());
+    const QByteArray utf8 = fileUtf8(value);
+    QByteArray out(utf8.size() * kMaxBytesPerByte, Qt::Uninitialized);
+    out.truncate(encodeValue(out.data(), utf8) - out.constData());
     return out;
 }
 
@@ -194,7 +170,7 @@ bool GERA_XML(const QString &name, const OutputTable &table, RunState &state, Me
     file.append(QByteArray(kDeclaracaoXml) + "\r\n");
     file.append(rootOpen);
 
-    std::vector<QStringView> cells;
+    std::vector<QByteArrayView> cells;
     cells.reserve(fieldOpen.size());
     const int rows = table.rowCount();
     for (int row = 0; row < rows; ++row) {

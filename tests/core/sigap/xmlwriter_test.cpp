@@ -229,20 +229,22 @@ TEST_F(XmlWriter, LargeTableIsWrittenWhole)
 
 TEST_F(XmlWriter, TableKeepsCellsWhateverTheOrderOfFilling)
 {
+    // Multi-byte letters throughout: cells are cut in characters and located in bytes.
+    const QString letters = QString::fromUtf8("ábçdéfgh");
     OutputTable table({{"a", FieldKind::Text, 5}, {"b", FieldKind::Integer}, {"c", FieldKind::Text}, {"d", FieldKind::Date}});
     for (int i = 0; i < 5; ++i) {
         Record r = table.append();
-        r.setText(2, QString("c%1").arg(i));            // out of field order
-        r.setText(0, QString("abcdefgh").left(i + 2));  // cut to 5
+        r.setText(2, QString::fromUtf8("çç%1").arg(i));  // out of field order
+        r.setText(0, letters.left(i + 2));               // cut to 5 characters
         r.setInteger(1, i);
-        r.setInteger(1, i * 100);                       // overwritten, longer
-        r.setText(2, QString::number(i));               // overwritten, shorter
+        r.setInteger(1, i * 100);                        // overwritten, longer
+        r.setText(2, QString::fromUtf8("é%1").arg(i));   // overwritten, shorter
         if (i == 3)
-            r.setNull(0);                               // a value made null again
+            r.setNull(0);                                // a value made null again
         r.setDate(3, QDate(2009, 1, 1 + i));
-        EXPECT_EQ(r.text(0), i == 3 ? QString() : QString("abcdefgh").left(qMin(i + 2, 5)));
+        EXPECT_EQ(r.text(0), i == 3 ? QString() : letters.left(qMin(i + 2, 5)));
         EXPECT_EQ(r.isNull(0), i == 3);
-        EXPECT_EQ(r.text(2), QString::number(i));
+        EXPECT_EQ(r.text(2), QString::fromUtf8("é%1").arg(i));
     }
     table.append().setText(2, "removed");
     table.removeLast();
@@ -254,9 +256,9 @@ TEST_F(XmlWriter, TableKeepsCellsWhateverTheOrderOfFilling)
     ASSERT_TRUE(GERA_XML("R", table, state, messages));
     EXPECT_EQ(readAll(file("R.xml")),
               crlf({"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<R>",
-                    "<ElemR>", "<a>ab</a>", "<b>0</b>", "<c>0</c>", "<d>2009-01-01</d>", "</ElemR>",
-                    "<ElemR>", "<a></a>", "<b>300</b>", "<c>3</c>", "<d>2009-01-04</d>", "</ElemR>",
-                    "<ElemR>", "<a>abcde</a>", "<b>400</b>", "<c>4</c>", "<d>2009-01-05</d>", "</ElemR>",
+                    "<ElemR>", "<a>áb</a>", "<b>0</b>", "<c>é0</c>", "<d>2009-01-01</d>", "</ElemR>",
+                    "<ElemR>", "<a></a>", "<b>300</b>", "<c>é3</c>", "<d>2009-01-04</d>", "</ElemR>",
+                    "<ElemR>", "<a>ábçdé</a>", "<b>400</b>", "<c>é4</c>", "<d>2009-01-05</d>", "</ElemR>",
                     "</R>"}));
 }
 
