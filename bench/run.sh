@@ -208,7 +208,7 @@ column_values() {
 }
 
 lines() { if [ -f "$1" ]; then wc -l <"$1"; else echo 0; fi; }
-fmt_ms() { awk -v v="$1" 'BEGIN { if (v == "NaN" || v == "") print "-"; else printf "%.0f", v }'; }
+fmt_ms() { awk -v v="$1" 'BEGIN { if (v == "NaN" || v == "") print "-"; else if (v < 10) printf "%.1f", v; else printf "%.0f", v }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b + 0 == 0 || a == "NaN" || b == "NaN") print "-"; else printf "%.2f", a / b }'; }
 verdict() { # verdict VALUE OP LIMIT
     if [ "$smoke" = 1 ]; then echo "not judged (smoke)"; return; fi
@@ -269,7 +269,11 @@ read -r bytes largest <"$work/full.bytes"
 # The per-record queries alone of family $1 (its literal script without the source statement).
 per_record_ms() { net "queries_$1"; }
 # What the program sends in their place, at least 1 ms (isql does not time below that).
-lookups_ms() { awk -v a="$(net "ours_$1")" 'BEGIN { print (a < 1 ? 1 : a) }'; }
+# What the program sends in their place, per file: the script ran them $repeat_X times (a
+# statement of a few milliseconds is lost in isql's start otherwise); at least 0.1 ms.
+lookups_ms() {
+    awk -v a="$(net "ours_$1")" -v n="$(cat "$work/ours_$1.repeat")" 'BEGIN { v = a / n; print (v < 0.1 ? 0.1 : v) }'
+}
 file_ms() { awk -v n="$1" '$1 == n { print $3; found = 1 } END { if (!found) print "NaN" }' "$2"; }
 file_records() { awk -v n="$1" '$1 == n { print $2; found = 1 } END { if (!found) print 0 }' "$2"; }
 
@@ -290,20 +294,22 @@ desktop_ms() { if [ -f "$work/desktop.times" ]; then field desktop 1; else echo 
 sq() { printf '%s' "$1" | sed "s/'/''/g"; }
 m=12; y=$(sq "$exercicio")
 
-# source_and_lookups LABEL FILE [SCRIPT]: the file's source statement alone, and the
+# source_and_lookups LABEL FILE SCRIPT REPEAT: the file's source statement alone, and the
 # statements the program reads once in its place of per-record queries, each by isql.
 source_and_lookups() {
     statement "ARQUIVO $2" >"$work/src_$1.sql"
     measure "src_$1" 0 "$isql" -b -q -u QVRZELT8 -p kobu "$fdb" -i "$work/src_$1.sql"
-    statements "APOIO $2" "${3:-$consultas}" >"$work/ours_$1.sql"
-    [ -s "$work/ours_$1.sql" ] || echo 'SELECT 1 FROM RDB$DATABASE;' >"$work/ours_$1.sql"
+    statements "APOIO $2" "$3" >"$work/ours_$1.once.sql"
+    [ -s "$work/ours_$1.once.sql" ] || echo 'SELECT 1 FROM RDB$DATABASE;' >"$work/ours_$1.once.sql"
+    for _ in $(seq 1 "$4"); do cat "$work/ours_$1.once.sql"; done >"$work/ours_$1.sql"
+    echo "$4" >"$work/ours_$1.repeat"
     measure "ours_$1" 0 "$isql" -b -q -u QVRZELT8 -p kobu "$fdb" -i "$work/ours_$1.sql"
 }
 
 note "literal queries: expense balance (ten per budget line)"
 despesa_sql=$(statement "ARQUIVO BALANCETEDESPESA.XML" || true)
 if [ -n "$despesa_sql" ]; then
-    source_and_lookups despesa BALANCETEDESPESA.XML
+    source_and_lookups despesa BALANCETEDESPESA.XML "$consultas" 1
     column_values FICHA "$despesa_sql" >"$work/fichas"
     {
         echo "$despesa_sql"
@@ -338,7 +344,7 @@ fi
 note "literal queries: rubrica (three account lookups per record)"
 rubrica_sql=$(statement "ARQUIVO RUBRICADESPESA.XML" || true)
 if [ -n "$rubrica_sql" ]; then
-    source_and_lookups rubrica RUBRICADESPESA.XML
+    source_and_lookups rubrica RUBRICADESPESA.XML "$consultas" 50
     column_values RUBCODIGORUBRICA "$rubrica_sql" >"$work/rubricas"
     {
         echo "$rubrica_sql"
@@ -358,7 +364,7 @@ credor_sql=$(statement "ARQUIVO CREDOR.XML" || true)
 if [ -n "$credor_sql" ]; then
     "$cli" consultas --mes 12 --entidade "$entity" --ini "$ini" >"$work/consultas-e.sql" \
         || die "sigap-ro-cli consultas --entidade $entity failed"
-    source_and_lookups credor CREDOR.XML "$work/consultas-e.sql"
+    source_and_lookups credor CREDOR.XML "$work/consultas-e.sql" 50
     prepare_credor() { fresh_folder "$work/out-e"; }
     after_credor() { file_table "$work/credor.out" >"$work/credor.files.$1"; }
     measure credor "0 1" "$cli" gerar --mes 12 --entidade "$entity" --grupos complementares \
@@ -443,8 +449,9 @@ rss_mb=$(awk -v k="$full_rss" 'BEGIN { printf "%.1f", k / 1024 }')
     echo "Everything here is run by isql-fb, isql's own start ($(fmt_ms "$(field isql_start 1)") ms) taken off each figure."
     echo "*Per-record queries* are the queries a record-by-record implementation sends, run alone."
     echo "*Ours in their place* are the statements the program sends once per file instead (the"
-    echo "\"APOIO\" statements of \`sigap-ro-cli consultas\`; a figure under 1 ms counts as 1 ms). The last two"
-    echo "columns compare whole files:"
+    echo "\"APOIO\" statements of \`sigap-ro-cli consultas\`; the rubrica's and creditor's are run 50 times"
+    echo "and the time divided, a figure under 0.1 ms counting as 0.1 ms). The last two columns"
+    echo "compare whole files:"
     echo "the literal implementation's database work (source statement and per-record queries)"
     echo "against our file within the run (\`gerar --tempos\`, reading, checking and writing included)."
     echo
