@@ -250,25 +250,46 @@ net() { awk -v a="$(field "$1" 1)" -v b="$(field isql_start 1)" 'BEGIN { v = a -
 note "floor: source statements and trial balance statements by isql"
 measure floor 0 "$isql" -b -q -u QVRZELT8 -p kobu "$fdb" -i "$floor"
 
-# 2. Full run.
+# 2. Full run, and the same run in the desktop generation window (Qt's offscreen platform):
+# what the window's progress painting adds to the run. The two alternate, run after run, so
+# that both meet the same machine.
 note "full run: gerar --mes 12, all entities, all groups"
 # Runs that write files start with the previous run's files gone and written back to disk,
 # so that no run pays for the write-back of another's half a gigabyte.
 fresh_folder() { rm -rf "$@"; sync; mkdir -p "$@"; }
-prepare_full() { fresh_folder "$work/out" "$work/out-d"; }
+prepare_full() { fresh_folder "$work/out" "$work/out-d" "$work/shots"; }
+prepare_desktop() { prepare_full; }
 after_full() {
     file_table "$work/full.out" >"$work/full.files.$1"
     find "$work/out" -type f -printf '%s\n' | awk '{ s += $1; if ($1 > m) m = $1 } END { print s + 0, m + 0 }' \
         >"$work/full.bytes"
 }
-measure full "0 1" "$cli" gerar --mes 12 --pasta "$work/out" --ini "$ini" --tempos
+full_cmd=("$cli" gerar --mes 12 --pasta "$work/out" --ini "$ini" --tempos)
+telas=$build/bin/sigap-ro-telas
+cmake --build "$build" --target sigap-ro-telas >"$work/telas-build.log" 2>&1 || true
+if [ -x "$telas" ]; then
+    note "desktop run: the generation window on the offscreen platform, alternating with the full run"
+    desktop_cmd=(env QT_QPA_PLATFORM=offscreen "$telas" "$ini" "$work/out-d" "$work/shots")
+    rm -f "$work/full.times" "$work/desktop.times"
+    if [ "$smoke" = 0 ]; then
+        prepare_full; run_timed full.warmup "0 1" "${full_cmd[@]}"
+        prepare_desktop; run_timed desktop.warmup 0 "${desktop_cmd[@]}"
+    fi
+    for i in $(seq 1 "$reps"); do
+        prepare_full; run_timed full "0 1" "${full_cmd[@]}"; after_full "$i"
+        prepare_desktop; run_timed desktop 0 "${desktop_cmd[@]}"
+    done
+else
+    note "desktop run skipped: sigap-ro-telas could not be built (see $work/telas-build.log)"
+    measure full "0 1" "${full_cmd[@]}"
+fi
+desktop_ms() { if [ -f "$work/desktop.times" ]; then field desktop 1; else echo NaN; fi; }
 file_medians full >"$work/full.files"
 [ -s "$work/full.files" ] || die "gerar printed no file table"
 records=$(awk '{ s += $2 } END { print s + 0 }' "$work/full.files")
 read -r bytes largest <"$work/full.bytes"
 # The per-record queries alone of family $1 (its literal script without the source statement).
 per_record_ms() { net "queries_$1"; }
-# What the program sends in their place, at least 1 ms (isql does not time below that).
 # What the program sends in their place, per file: the script ran them $repeat_X times (a
 # statement of a few milliseconds is lost in isql's start otherwise); at least 0.1 ms.
 lookups_ms() {
@@ -276,19 +297,6 @@ lookups_ms() {
 }
 file_ms() { awk -v n="$1" '$1 == n { print $3; found = 1 } END { if (!found) print "NaN" }' "$2"; }
 file_records() { awk -v n="$1" '$1 == n { print $2; found = 1 } END { if (!found) print 0 }' "$2"; }
-
-# 2b. The same run in the desktop generation window (Qt's offscreen platform): what the
-# window's progress painting adds to the run.
-telas=$build/bin/sigap-ro-telas
-cmake --build "$build" --target sigap-ro-telas >"$work/telas-build.log" 2>&1 || true
-if [ -x "$telas" ]; then
-    note "desktop run: the generation window on the offscreen platform"
-    prepare_desktop() { fresh_folder "$work/out" "$work/out-d" "$work/shots"; }
-    measure desktop 0 env QT_QPA_PLATFORM=offscreen "$telas" "$ini" "$work/out-d" "$work/shots"
-else
-    note "desktop run skipped: sigap-ro-telas could not be built (see $work/telas-build.log)"
-fi
-desktop_ms() { if [ -f "$work/desktop.times" ]; then field desktop 1; else echo NaN; fi; }
 
 # 3. Per-record queries of a literal implementation.
 sq() { printf '%s' "$1" | sed "s/'/''/g"; }
