@@ -53,7 +53,9 @@ QLabel *caption(const QString &text, QWidget *buddy, QWidget *parent)
     return label;
 }
 
-const int kPumpIntervalMs = 50;
+// The window is refreshed ten times a second during a run: enough for the bars and a
+// cancel click, and each refresh repaints the window, which costs the run.
+const int kPumpIntervalMs = 100;
 
 } // namespace
 
