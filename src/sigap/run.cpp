@@ -26,7 +26,6 @@ namespace {
 const QChar CR(13);
 const QString kAppTitle = QStringLiteral("TCE - RO (SIGAP)");
 
-
 // The files of a folder whose name equals the given one without regard to case.
 QStringList matchingFiles(const QString &folder, const QString &name)
 {

@@ -6,7 +6,6 @@
 #include "data/fbtext.h"
 #include "data/win1252.h"
 
-
 #include <cmath>
 #include <cstring>
 #include <vector>

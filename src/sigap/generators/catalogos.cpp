@@ -2,6 +2,7 @@
 // projeto/atividade, rubrica da despesa and recurso vinculado. One record per distinct
 // combination of the year's budget lines (or commitments) with the entity and a name table.
 #include "sigap/generators/generators.h"
+#include "sigap/generators/common.h"
 
 #include "data/database.h"
 #include "sigap/runstate.h"
@@ -14,23 +15,16 @@ namespace sigap::generators {
 
 namespace {
 
-const QString kEntidadeVazia = QStringLiteral("CAMPO CODIGO DA ENTIDADE NÃO PODE SER VAZIO");
 const QString kParametrosEntidade = QStringLiteral("MÓDULO TCE/RO - PARÂMETROS DA ENTIDADE ");
 
 QString digits(const QString &text) { return TRATA_CAMPO(QStringLiteral("I"), text); }
 QString plain(const QString &text) { return TRATA_CAMPO(QStringLiteral("C"), text); }
 
-// The first field of every catalog: the entity's court code, as an integer; an empty code
-// leaves the field empty and is logged.
+// The first field of every catalog: the entity's court code (the catalogs say where to
+// correct it in their own words).
 void fillEntityCode(const SourceRow &row, const QString &column, Record &record, int field, FillContext &context)
 {
-    const QString code = row.text(column);
-    if (code.trimmed().isEmpty()) {
-        record.setNull(field);
-        context.log(kEntidadeVazia, kParametrosEntidade);
-        return;
-    }
-    record.setInteger(field, digits(code).toLongLong());
+    setCodigoEntidade(record, field, row.text(column), context, kParametrosEntidade);
 }
 
 // ---- the four plain code-and-name catalogs (and projeto/atividade) ----------------------

@@ -11,11 +11,12 @@ QString digitsOf(const SourceRow &row, const char *column)
     return TRATA_CAMPO(QStringLiteral("I"), row.text(QString::fromLatin1(column)));
 }
 
-void setCodigoEntidade(Record &rec, int field, const QString &codigo, FillContext &ctx, const QString &detail)
+const QString kResolverEntidade = QStringLiteral("MÓDULO TCE-RO - PARÂMETROS DA ENTIDADE");
+
+void setCodigoEntidade(Record &rec, int field, const QString &codigo, FillContext &ctx, const QString &resolver)
 {
     if (codigo.trimmed().isEmpty())
-        ctx.log(QStringLiteral("CAMPO CODIGO DA ENTIDADE NÃO PODE SER VAZIO"),
-                QStringLiteral("MÓDULO TCE-RO - PARÂMETROS DA ENTIDADE") + detail);
+        ctx.log(QStringLiteral("CAMPO CODIGO DA ENTIDADE NÃO PODE SER VAZIO"), resolver);
     else
         rec.setInteger(field, TRATA_CAMPO(QStringLiteral("I"), codigo).toLongLong());
 }

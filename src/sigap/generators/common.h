@@ -14,10 +14,13 @@ QString money(double value);
 // The digits of a column's text (TRATA_CAMPO "I").
 QString digitsOf(const SourceRow &row, const char *column);
 
-// The court code of the record's entity as an integer; an empty code is logged instead, with
-// where to correct it (followed by `detail`, for example the commitment's number).
+// Where to correct an entity without court code, as most files say it.
+extern const QString kResolverEntidade; // "MÓDULO TCE-RO - PARÂMETROS DA ENTIDADE"
+
+// The court code of the record's entity as an integer; an empty code leaves the field empty
+// and is logged instead, with where to correct it.
 void setCodigoEntidade(Record &rec, int field, const QString &codigo, FillContext &ctx,
-                       const QString &detail = QString());
+                       const QString &resolver = kResolverEntidade);
 
 // The commitment reference of the liquidation and payment files: its year followed by its
 // number formatted "#00000", as a 64-bit integer so that numbers of seven or more digits

@@ -127,11 +127,12 @@ GeneratorSpec Credor()
         return all;
     };
     family.prepare = [run, lookups = family.lookups](FillContext &ctx) {
-        run->entidadeEscolhida = ctx.state().Entidade != QLatin1String("00");
+        const QVector<GeneratorSpec::Lookup> statements = lookups(ctx.state());
+        run->entidadeEscolhida = !statements.isEmpty();
         run->codigoEntidade.clear();
         if (!run->entidadeEscolhida)
             return;
-        const GeneratorSpec::Lookup entity = lookups(ctx.state()).value(0);
+        const GeneratorSpec::Lookup &entity = statements.first();
         bool found = false;
         ctx.db().select(entity.sql, entity.params, [&](const fb::Cursor &c) {
                             if (!found)

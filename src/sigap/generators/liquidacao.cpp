@@ -82,7 +82,8 @@ void fill(const SourceRow &row, Record &rec, FillContext &ctx)
     const QString numero = row.text(QStringLiteral("LIQEMPENHONUMERO"));
     const QString empenhoNo = QStringLiteral(" (EMPENHO Nº ") + numero + QLatin1Char(')');
 
-    setCodigoEntidade(rec, CodigoEntidade, row.text(QStringLiteral("LIQCODIGOENTIDADE")), ctx, empenhoNo);
+    setCodigoEntidade(rec, CodigoEntidade, row.text(QStringLiteral("LIQCODIGOENTIDADE")), ctx,
+                      kResolverEntidade + empenhoNo);
 
     rec.setDate(MesAnoMovimento, ctx.movementDate());
 
