@@ -80,6 +80,8 @@ int run(const QStringList &rawArgs)
     try {
         Database db{ZeltIni(iniPathOption(options))};
         db.create();
+        if (kind == TrialBalance::Isolado && !entityExists(db, entidade.trimmed().toLongLong()))
+            return ExitFailure;
         TrialBalance balance(db, messages);
         if (mesmoCodigo) {
             const auto rows = db.rows(QStringLiteral("SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = :EMPRESA"),

@@ -54,13 +54,10 @@ QString iniValue(QString value)
 }
 
 // Every key of section "ZELT" (keys upper-cased; the first occurrence of a key wins).
-QHash<QString, QString> readSection(const QString &path)
+QHash<QString, QString> readSection(const QByteArray &bytes)
 {
     QHash<QString, QString> keys;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return keys;
-    const QString text = iniText(file.readAll());
+    const QString text = iniText(bytes);
     bool inZelt = false;
     const auto lines = text.split(QLatin1Char('\n'));
     for (QString line : lines) {
@@ -87,14 +84,26 @@ QHash<QString, QString> readSection(const QString &path)
 
 } // namespace
 
-QString ZeltIni::defaultPath()
+QStringList ZeltIni::searchFolders()
 {
     // Without an application object (tools, early start-up) the executable is found by the
     // link the system keeps for the running process.
-    const QString folder = QCoreApplication::instance()
-                               ? QCoreApplication::applicationDirPath()
-                               : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
-    return pathIn(folder);
+    const QString programFolder =
+        QCoreApplication::instance()
+            ? QCoreApplication::applicationDirPath()
+            : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
+    return {programFolder};
+}
+
+QString ZeltIni::defaultPath()
+{
+    const QStringList folders = searchFolders();
+    for (const QString &folder : folders) {
+        const QString path = pathIn(folder);
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return pathIn(folders.first());
 }
 
 QString ZeltIni::pathIn(const QString &folder)
@@ -109,11 +118,19 @@ QString ZeltIni::pathIn(const QString &folder)
     return dir.filePath(QStringLiteral("Zelt.ini"));
 }
 
+ZeltIni::ZeltIni() : m_path(defaultPath()), m_searched(true) {}
+
 ZeltIni::ZeltIni(QString path) : m_path(std::move(path)) {}
 
 ZeltValues ZeltIni::read() const
 {
-    const QHash<QString, QString> keys = readSection(m_path);
+    QFile file(m_path);
+    return parse(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+}
+
+ZeltValues ZeltIni::parse(const QByteArray &bytes)
+{
+    const QHash<QString, QString> keys = readSection(bytes);
     ZeltValues v;
     v.ano = keys.value(QStringLiteral("ANO"));
     v.servidor = keys.value(QStringLiteral("SERVIDOR"));

@@ -1,7 +1,9 @@
 // The installation's ini file "Zelt.ini" (section "ZELT") and the path codes composed from it.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
 
 namespace sigap {
@@ -33,20 +35,31 @@ struct ZeltValues
 class ZeltIni
 {
 public:
-    // "Zelt.ini" in the folder of the running executable, matched without regard to case.
+    // The folders where the ini file is looked for, in order: the folder of the running
+    // executable.
+    static QStringList searchFolders();
+    // The first "Zelt.ini" (matched without regard to case) of searchFolders(); the name it
+    // would have in the first folder when there is none.
     static QString defaultPath();
     // The ini file of a folder: its entry named "zelt.ini" in any case ("Zelt.ini" preferred);
     // folder + "/Zelt.ini" when there is none.
     static QString pathIn(const QString &folder);
 
-    explicit ZeltIni(QString path = defaultPath());
+    // The ini file found in searchFolders().
+    ZeltIni();
+    explicit ZeltIni(QString path);
     const QString &path() const { return m_path; }
+    // True when the path was found by looking in searchFolders() (not given by the caller).
+    bool searched() const { return m_searched; }
 
     // Reads the file now; a missing file or key yields the defaults.
     ZeltValues read() const;
+    // The values of an ini file's contents.
+    static ZeltValues parse(const QByteArray &bytes);
 
 private:
     QString m_path;
+    bool m_searched = false;
 };
 
 // Composes the location for a path code ("D", "B", "DA2", ...) as the installation's

@@ -12,6 +12,7 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <QList>
 #include <stdexcept>
 
 namespace sigap::fb {
@@ -21,11 +22,16 @@ namespace sigap::fb {
 class Error : public std::runtime_error
 {
 public:
-    explicit Error(const QString &message);
+    // codes: the driver's error codes (isc_...) of the status, in order; empty for errors
+    // of this layer.
+    explicit Error(const QString &message, QList<long> codes = {});
     QString message() const { return m_message; }
+    const QList<long> &codes() const { return m_codes; }
+    bool has(long code) const { return m_codes.contains(code); }
 
 private:
     QString m_message;
+    QList<long> m_codes;
 };
 
 // Named parameters: ":MES" in the statement binds the entry "MES" (case-insensitive).
