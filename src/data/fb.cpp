@@ -118,11 +118,6 @@ QList<long> statusCodes(const IStatus *status)
     return codes;
 }
 
-Error::Error(const QString &message, QList<long> codes)
-    : std::runtime_error(message.toStdString()), m_message(message), m_codes(std::move(codes))
-{
-}
-
 namespace {
 const qint64 powersOf10[19] = {1LL, 10LL, 100LL, 1000LL, 10000LL, 100000LL, 1000000LL, 10000000LL,
                                100000000LL, 1000000000LL, 10000000000LL, 100000000000LL,

@@ -13,24 +13,25 @@
 
 #include <memory>
 #include <QList>
-#include <stdexcept>
+#include "data/error.h"
 
 namespace sigap::fb {
 
 // A failure reported by the driver (or by this layer); what() and message() carry the
 // driver's own text, decoded from Windows-1252.
-class Error : public std::runtime_error
+class Error : public ProgramError
 {
 public:
     // codes: the driver's error codes (isc_...) of the status, in order; empty for errors
     // of this layer.
-    explicit Error(const QString &message, QList<long> codes = {});
-    QString message() const { return m_message; }
+    explicit Error(const QString &message, QList<long> codes = {})
+        : ProgramError(message), m_codes(std::move(codes))
+    {
+    }
     const QList<long> &codes() const { return m_codes; }
     bool has(long code) const { return m_codes.contains(code); }
 
 private:
-    QString m_message;
     QList<long> m_codes;
 };
 

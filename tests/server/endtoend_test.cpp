@@ -6,6 +6,7 @@
 // nothing half-written. (tests/server/run.sh passes the server's data folder in
 // SIGAP_SERVER_DATA and, when it started the server itself, its process in SIGAP_SERVER_PID.)
 #include "data/win1252.h"
+#include "support/cliprocess.h"
 #include "support/testfiles.h"
 
 #include <QCoreApplication>
@@ -24,32 +25,10 @@
 #include <csignal>
 #include <memory>
 
+using sigap::test::CliResult;
+using sigap::test::runCli;
+
 namespace {
-
-QString cliPath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/sigap-ro-cli"); }
-
-struct Result
-{
-    int status = -1;
-    QString out, err;
-};
-
-Result cli(const QStringList &args)
-{
-    QProcess p;
-    p.start(cliPath(), args);
-    Result r;
-    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit) {
-        p.kill();
-        p.waitForFinished();
-        r.err = QStringLiteral("did not finish normally");
-        return r;
-    }
-    r.status = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
 
 QByteArray contents(const QString &path)
 {
@@ -77,7 +56,7 @@ protected:
             return;
         }
         local = std::make_unique<QTemporaryDir>();
-        const Result demo = cli({QStringLiteral("demo"), local->path()});
+        const CliResult demo = runCli({QStringLiteral("demo"), local->path()});
         if (demo.status != 0) {
             setUpError = QStringLiteral("demo: ") + demo.err;
             return;
@@ -117,9 +96,9 @@ protected:
 TEST_F(ServerEndToEnd, SameFilesAndOutputAsTheEmbeddedEngine)
 {
     QTemporaryDir outLocal, outServed;
-    const Result gl = cli({QStringLiteral("gerar"), QStringLiteral("--ini"), localIni(), QStringLiteral("--mes"),
+    const CliResult gl = runCli({QStringLiteral("gerar"), QStringLiteral("--ini"), localIni(), QStringLiteral("--mes"),
                            QStringLiteral("12"), QStringLiteral("--pasta"), outLocal.path()});
-    const Result gs = cli({QStringLiteral("gerar"), QStringLiteral("--ini"), servedIni(), QStringLiteral("--mes"),
+    const CliResult gs = runCli({QStringLiteral("gerar"), QStringLiteral("--ini"), servedIni(), QStringLiteral("--mes"),
                            QStringLiteral("12"), QStringLiteral("--pasta"), outServed.path()});
     ASSERT_EQ(gl.status, 1) << gl.err.toStdString(); // the demo carries defects
     ASSERT_EQ(gs.status, gl.status) << gs.err.toStdString();
@@ -137,8 +116,8 @@ TEST_F(ServerEndToEnd, SameFilesAndOutputAsTheEmbeddedEngine)
 
     // The error log, written in the server's data folder, reads back the same.
     EXPECT_TRUE(QFileInfo(servedLog()).isFile());
-    const Result ll = cli({QStringLiteral("log"), QStringLiteral("--ini"), localIni()});
-    const Result ls = cli({QStringLiteral("log"), QStringLiteral("--ini"), servedIni()});
+    const CliResult ll = runCli({QStringLiteral("log"), QStringLiteral("--ini"), localIni()});
+    const CliResult ls = runCli({QStringLiteral("log"), QStringLiteral("--ini"), servedIni()});
     ASSERT_EQ(ll.status, 0) << ll.err.toStdString();
     ASSERT_EQ(ls.status, 0) << ls.err.toStdString();
     EXPECT_FALSE(ll.out.isEmpty());
@@ -148,8 +127,8 @@ TEST_F(ServerEndToEnd, SameFilesAndOutputAsTheEmbeddedEngine)
     for (const char *tipo : {"1", "2"}) {
         const QStringList args{QStringLiteral("balancete"), QStringLiteral("--periodo"), QStringLiteral("12"),
                                QStringLiteral("--tipo"), QLatin1String(tipo)};
-        const Result bl = cli(args + QStringList{QStringLiteral("--ini"), localIni()});
-        const Result bs = cli(args + QStringList{QStringLiteral("--ini"), servedIni()});
+        const CliResult bl = runCli(args + QStringList{QStringLiteral("--ini"), localIni()});
+        const CliResult bs = runCli(args + QStringList{QStringLiteral("--ini"), servedIni()});
         ASSERT_EQ(bl.status, 0) << bl.err.toStdString();
         EXPECT_EQ(bs.status, 0) << bs.err.toStdString();
         EXPECT_GT(bl.out.count(QLatin1Char('\n')), 10);
@@ -166,7 +145,7 @@ TEST_F(ServerEndToEnd, ServerStoppedDuringARun)
 
     // A complete run first: its error log must survive the failed one.
     QTemporaryDir first;
-    ASSERT_EQ(cli({QStringLiteral("gerar"), QStringLiteral("--ini"), servedIni(), QStringLiteral("--mes"),
+    ASSERT_EQ(runCli({QStringLiteral("gerar"), QStringLiteral("--ini"), servedIni(), QStringLiteral("--mes"),
                    QStringLiteral("12"), QStringLiteral("--pasta"), first.path()})
                   .status,
               1);
@@ -175,7 +154,7 @@ TEST_F(ServerEndToEnd, ServerStoppedDuringARun)
 
     QTemporaryDir out;
     QProcess p;
-    p.start(cliPath(), {QStringLiteral("gerar"), QStringLiteral("--ini"), servedIni(), QStringLiteral("--mes"),
+    p.start(sigap::test::cliProgram(), {QStringLiteral("gerar"), QStringLiteral("--ini"), servedIni(), QStringLiteral("--mes"),
                         QStringLiteral("12"), QStringLiteral("--pasta"), out.path()});
     QByteArray output;
     QElapsedTimer clock;

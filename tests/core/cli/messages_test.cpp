@@ -2,41 +2,22 @@
 // program, no ini file, an ini without the exercise), and an entity that does not exist
 // refused by "balancete" as "gerar" refuses it.
 #include "data/database.h"
+#include "support/cliprocess.h"
 #include "support/testinstallation.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 using namespace sigap;
+using sigap::test::CliResult;
+using sigap::test::runCli;
 using sigap::test::TempInstallation;
 
 namespace {
-
-struct Result
-{
-    int status = -1;
-    QString err;
-};
-
-Result cli(const QStringList &args)
-{
-    QProcess p;
-    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/sigap-ro-cli"), args);
-    Result r;
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.status = p.exitCode();
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
 
 // The message of a failed connection of a data module on the ini.
 QString connectionFailure(const ZeltIni &ini)
@@ -57,7 +38,7 @@ TEST(ConnectionMessages, DatabaseInUseByAnotherProgram)
     TempInstallation inst;
     inst.attachment(); // this process holds the database with the embedded engine
     QTemporaryDir out;
-    const Result r = cli({QStringLiteral("balancete"), QStringLiteral("--ini"), inst.iniPath(), QStringLiteral("--periodo"),
+    const CliResult r = runCli({QStringLiteral("balancete"), QStringLiteral("--ini"), inst.iniPath(), QStringLiteral("--periodo"),
                           QStringLiteral("12"), QStringLiteral("--tipo"), QStringLiteral("1")});
     EXPECT_EQ(r.status, 3);
     EXPECT_TRUE(r.err.contains(QStringLiteral("A base de dados ") + inst.dbPath()
@@ -102,10 +83,10 @@ TEST(EntityRefusal, BalanceteRefusesAnEntityGerarRefuses)
     inst.insert(QStringLiteral("TABEMPRESA"), {{QStringLiteral("EMPRESA"), 1}, {QStringLiteral("NOME"), QStringLiteral("PREFEITURA")}});
     inst.attachment().close();
     QTemporaryDir out;
-    const Result gerar = cli({QStringLiteral("gerar"), QStringLiteral("--ini"), inst.iniPath(), QStringLiteral("--mes"),
+    const CliResult gerar = runCli({QStringLiteral("gerar"), QStringLiteral("--ini"), inst.iniPath(), QStringLiteral("--mes"),
                               QStringLiteral("12"), QStringLiteral("--pasta"), out.path(), QStringLiteral("--entidade"),
                               QStringLiteral("9")});
-    const Result balancete = cli({QStringLiteral("balancete"), QStringLiteral("--ini"), inst.iniPath(),
+    const CliResult balancete = runCli({QStringLiteral("balancete"), QStringLiteral("--ini"), inst.iniPath(),
                                   QStringLiteral("--periodo"), QStringLiteral("12"), QStringLiteral("--tipo"),
                                   QStringLiteral("0"), QStringLiteral("--entidade"), QStringLiteral("9")});
     const QString refusal = QStringLiteral("Entidade 09 não encontrada no cadastro de entidades (TABEMPRESA).");

@@ -1,6 +1,7 @@
 // SIGINT, SIGTERM and SIGHUP sent to "gerar" while it writes the files of a demo municipality:
 // the run is cancelled with the signal's own exit status, every file left in the output
 // folder is complete, and the previous run's error log stays as it was.
+#include "support/cliprocess.h"
 #include "support/testfiles.h"
 
 #include <QCoreApplication>
@@ -19,8 +20,6 @@
 
 namespace {
 
-QString cliPath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/sigap-ro-cli"); }
-
 class GerarSignals : public ::testing::Test
 {
 protected:
@@ -30,13 +29,13 @@ protected:
     {
         demo = std::make_unique<QTemporaryDir>();
         QProcess p;
-        p.start(cliPath(), {QStringLiteral("demo"), demo->path(), QStringLiteral("--escala"), QStringLiteral("10")});
+        p.start(sigap::test::cliProgram(), {QStringLiteral("demo"), demo->path(), QStringLiteral("--escala"), QStringLiteral("10")});
         if (!p.waitForFinished(600000) || p.exitCode() != 0) {
             setUpError = QStringLiteral("demo: ") + QString::fromUtf8(p.readAllStandardError());
             return;
         }
         QTemporaryDir first;
-        p.start(cliPath(), {QStringLiteral("gerar"), QStringLiteral("--ini"), iniPath(), QStringLiteral("--mes"),
+        p.start(sigap::test::cliProgram(), {QStringLiteral("gerar"), QStringLiteral("--ini"), iniPath(), QStringLiteral("--mes"),
                             QStringLiteral("12"), QStringLiteral("--pasta"), first.path()});
         if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() > 1) {
             setUpError = QStringLiteral("gerar: ") + QString::fromUtf8(p.readAllStandardError());
@@ -87,7 +86,7 @@ TEST_F(GerarSignals, EachSignalCancelsTheRunWithItsStatus)
         SCOPED_TRACE(testing::Message() << "signal " << c.signal << " after " << c.rowsBefore << " rows");
         QTemporaryDir out;
         QProcess p;
-        p.start(cliPath(), {QStringLiteral("gerar"), QStringLiteral("--ini"), iniPath(), QStringLiteral("--mes"),
+        p.start(sigap::test::cliProgram(), {QStringLiteral("gerar"), QStringLiteral("--ini"), iniPath(), QStringLiteral("--mes"),
                             QStringLiteral("12"), QStringLiteral("--pasta"), out.path()});
         ASSERT_TRUE(p.waitForStarted());
         // The header line, then one line per finished file.
