@@ -1,6 +1,6 @@
 #include "reports/ui/reportpreview.h"
 
-#include "reports/ui/reportrender.h"
+#include "reports/print/reportrender.h"
 #include "sigap/messages.h"
 #include "sigap/ui/artwork.h"
 

@@ -1,4 +1,7 @@
 // Drawing laid-out report pages with QPainter: on a printer, in a preview, or into a PDF file.
+// Usage: layoutForPrinting(definition, rows) gives the pages for a preview; savePdf() writes a
+// laid-out document, or lays out and writes a large report page by page. Needs a
+// QGuiApplication (the headless program creates one on the offscreen platform for --pdf).
 #pragma once
 
 #include "reports/report.h"
@@ -36,8 +39,26 @@ void paintPage(QPainter &painter, const Page &page);
 // Returns false when the device cannot be painted on.
 bool paintDocument(QPagedPaintDevice &device, const Document &document);
 
+// Document information of a PDF file.
+struct PdfInfo
+{
+    QString title;
+    QString author; // empty: none
+};
+
 // Writes the document as a PDF file (the fonts are embedded). On failure returns false and
 // sets *error to a message for the user.
 bool savePdf(const Document &document, const QString &fileName, QString *error = nullptr);
+bool savePdf(const Document &document, const QString &fileName, const PdfInfo &info, QString *error = nullptr);
+
+// Lays the rows out and writes each page into the PDF file as soon as it is complete, so
+// that a report of thousands of pages never has to be held in memory.
+bool savePdf(const Definition &definition, const RowSource &rows, const QString &fileName,
+             QString *error = nullptr, const QDateTime &printed = QDateTime::currentDateTime());
+
+// Exports a printed report to a file for publishing: device "PDF", document title "ZELT",
+// author "Quarvell". False (with *error) when the file could not be written.
+bool CONFIGURA_RELATORIO(const Document &document, const QString &device, const QString &fileName,
+                         QString *error = nullptr);
 
 } // namespace sigap::report
