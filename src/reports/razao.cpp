@@ -76,11 +76,13 @@ Razao::Razao(Database &db, const RazaoFiltro &filtro) : m_db(db)
     m_vincodigo = filtro.vincodigo.trimmed();
 }
 
+// Typed texts are compared as long texts: a value longer than the column finds nothing
+// instead of failing with the engine's truncation error.
 QString Razao::conditions(bool opening, fb::Params &params) const
 {
     QString sql;
     if (!m_conta.isEmpty()) {
-        sql += QStringLiteral(" AND condia_tce.balco=:BALCO");
+        sql += QStringLiteral(" AND condia_tce.balco=CAST(:BALCO AS VARCHAR(255))");
         params.insert(QStringLiteral("BALCO"), m_conta);
     }
     if (m_temEntidade) {
@@ -110,11 +112,11 @@ QString Razao::conditions(bool opening, fb::Params &params) const
             sql += QStringLiteral(" AND condia_tce.DATAE IS NOT NULL");
     }
     if (!m_vingrupo.isEmpty()) {
-        sql += QStringLiteral(" AND condia_tce.VINGRUPO LIKE :VINGRUPO");
+        sql += QStringLiteral(" AND condia_tce.VINGRUPO LIKE CAST(:VINGRUPO AS VARCHAR(255))");
         params.insert(QStringLiteral("VINGRUPO"), m_vingrupo);
     }
     if (!m_vincodigo.isEmpty()) {
-        sql += QStringLiteral(" AND condia_tce.VINCODIGO LIKE :VINCODIGO");
+        sql += QStringLiteral(" AND condia_tce.VINCODIGO LIKE CAST(:VINCODIGO AS VARCHAR(255))");
         params.insert(QStringLiteral("VINCODIGO"), m_vincodigo);
     }
     return sql;
