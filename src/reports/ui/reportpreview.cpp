@@ -112,6 +112,12 @@ void ReportPreview::paint(QPrinter *printer)
     report::paintDocument(*printer, m_document);
 }
 
+void ReportPreview::setZoomFactor(double factor)
+{
+    m_view->setZoomMode(QPrintPreviewWidget::CustomZoom);
+    m_view->setZoomFactor(factor);
+}
+
 void ReportPreview::updatePageLabel()
 {
     if (!m_view)
