@@ -8,7 +8,12 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QGlyphRun>
+#include <QHash>
+#include <QRawFont>
 #include <QTextLayout>
+
+#include <functional>
 
 namespace sigap::report {
 
@@ -28,6 +33,93 @@ QFont toQFont(const Font &font)
     f.setKerning(true);
     return f;
 }
+
+namespace {
+
+// A font's glyphs and advances straight from the font file, for texts of the scripts the
+// reports print (Latin): measuring and drawing them this way skips text shaping, which is
+// most of the cost of a long report. A text with a character the font lacks goes the
+// shaping way instead.
+class GlyphText
+{
+public:
+    // The font at a resolution (dots per inch); cached per thread.
+    static const GlyphText &get(const Font &font, double dpi)
+    {
+        thread_local QHash<QString, GlyphText> cache;
+        const QString key = font.family + QLatin1Char('|') + QString::number(font.pointSize) + QLatin1Char('|')
+                            + QLatin1Char(font.bold ? 'b' : '-') + QLatin1Char(font.italic ? 'i' : '-')
+                            + QLatin1Char('|') + QString::number(dpi);
+        auto it = cache.find(key);
+        if (it == cache.end()) {
+            QFont qfont = toQFont(font);
+            qfont.setPixelSize(1000); // resolved once, then sized for the resolution
+            QRawFont raw = QRawFont::fromFont(qfont);
+            raw.setPixelSize(font.pointSize * dpi / 72.0);
+            it = cache.insert(key, GlyphText(raw));
+        }
+        return *it;
+    }
+
+    bool isValid() const { return m_raw.isValid(); }
+    const QRawFont &raw() const { return m_raw; }
+
+    // Glyph indexes and advances (dots) of a text; false when a character has no glyph.
+    bool glyphs(const QString &text, QList<quint32> *indexes, QList<QPointF> *advances) const
+    {
+        if (!m_raw.isValid())
+            return false;
+        *indexes = m_raw.glyphIndexesForString(text);
+        if (indexes->size() != text.size())
+            return false; // surrogate pairs: leave them to the shaper
+        for (int i = 0; i < indexes->size(); ++i)
+            if (indexes->at(i) == 0 && !text.at(i).isSpace())
+                return false;
+        *advances = m_raw.advancesForGlyphIndexes(*indexes);
+        return true;
+    }
+
+private:
+    explicit GlyphText(QRawFont raw) : m_raw(std::move(raw)) {}
+    QRawFont m_raw;
+};
+
+// Greedy word wrap on glyph advances: breaks at blanks, and inside a word wider than the line.
+QStringList wrapByAdvances(const QString &paragraph, const QList<QPointF> &advances, double width)
+{
+    QStringList lines;
+    const int n = int(paragraph.size());
+    int start = 0;
+    while (start < n) {
+        while (start < n && paragraph.at(start) == QLatin1Char(' '))
+            ++start;
+        if (start >= n)
+            break;
+        double w = 0;
+        int lastBreak = -1; // index of a blank where the line may end
+        int i = start;
+        for (; i < n; ++i) {
+            const QChar c = paragraph.at(i);
+            if (c == QLatin1Char(' '))
+                lastBreak = i;
+            w += advances.at(i).x();
+            if (w > width + 1e-6 && c != QLatin1Char(' '))
+                break;
+        }
+        int end;
+        if (i >= n)
+            end = n;
+        else if (lastBreak > start)
+            end = lastBreak;
+        else
+            end = std::max(i, start + 1); // a word wider than the line
+        lines << paragraph.mid(start, end - start).trimmed();
+        start = end;
+    }
+    return lines;
+}
+
+} // namespace
 
 QtTextMeasure::QtTextMeasure()
     : m_device(1, 1, QImage::Format_ARGB32)
@@ -49,6 +141,13 @@ QStringList QtTextMeasure::wrap(const QString &text, const Font &font, double wi
     for (const QString &paragraph : paragraphs) {
         if (paragraph.trimmed().isEmpty()) {
             lines << QString();
+            continue;
+        }
+        const GlyphText &glyphs = GlyphText::get(font, kMeasureDpi);
+        QList<quint32> indexes;
+        QList<QPointF> advances;
+        if (glyphs.glyphs(paragraph, &indexes, &advances)) {
+            lines << wrapByAdvances(paragraph, advances, width);
             continue;
         }
         QTextLayout layout(paragraph, qfont, const_cast<QImage *>(&m_device));
@@ -118,8 +217,31 @@ void paintPage(QPainter &painter, const Page &page)
         case Element::Kind::Text: {
             if (item.text.isEmpty())
                 break;
-            painter.setFont(toQFont(item.font));
             painter.setPen(QColor::fromRgba(item.color));
+            const GlyphText &glyphs = GlyphText::get(item.font, dpi);
+            QList<quint32> indexes;
+            QList<QPointF> advances;
+            if (glyphs.glyphs(item.text, &indexes, &advances)) {
+                QList<QPointF> positions;
+                positions.reserve(advances.size());
+                double x = 0;
+                for (const QPointF &a : advances) {
+                    positions << QPointF(x, 0);
+                    x += a.x();
+                }
+                double left = rect.left();
+                if (item.align == Align::Right)
+                    left = rect.right() - x;
+                else if (item.align == Align::Center)
+                    left = rect.center().x() - x / 2;
+                QGlyphRun run;
+                run.setRawFont(glyphs.raw());
+                run.setGlyphIndexes(indexes);
+                run.setPositions(positions);
+                painter.drawGlyphRun(QPointF(left, rect.top() + glyphs.raw().ascent()), run);
+                break;
+            }
+            painter.setFont(toQFont(item.font));
             int flags = Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
             flags |= item.align == Align::Right ? Qt::AlignRight
                    : item.align == Align::Center ? Qt::AlignHCenter
