@@ -2,7 +2,9 @@
 #include "cli/command.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
@@ -45,9 +47,15 @@ static bool writesPdf(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    std::unique_ptr<QTemporaryDir> runtimeDir; // a private runtime folder when the session has none
     std::unique_ptr<QCoreApplication> application;
     if (writesPdf(argc, argv)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+            runtimeDir = std::make_unique<QTemporaryDir>();
+            if (runtimeDir->isValid())
+                qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir->path()));
+        }
         application = std::make_unique<QGuiApplication>(argc, argv);
     } else {
         application = std::make_unique<QCoreApplication>(argc, argv);

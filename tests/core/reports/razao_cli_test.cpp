@@ -125,6 +125,7 @@ TEST_F(RazaoCliTest, PdfReportReadsAsTheLedger)
                           QStringLiteral("--pdf"), pdf});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out.count(QLatin1Char('\n')), 3); // the CSV as well
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
     const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_FALSE(text.isEmpty()) << "pdftotext failed on " << pdf.toStdString();
     // Compared without blanks: the spaced-out captions come back with varying gaps.
