@@ -116,12 +116,11 @@ bool GRAVA_TRANSP_WEB(Database &db, Messages &messages, const QString &ano, cons
                 codigo = c.value(0);
             c.close();
         }
-        fb::Params valores;
-        valores.insert(QStringLiteral("EXERCICIO"), ano);
-        valores.insert(QStringLiteral("GRUPO"), grupo);
-        valores.insert(QStringLiteral("SUBGRUPO"), subgrupo);
+        // The key's values are written again; entity and period as below.
+        fb::Params valores = chave;
+        valores.remove(QStringLiteral("ENTIDADE"));
+        valores.remove(QStringLiteral("PERIODO"));
         valores.insert(QStringLiteral("RELATORIO"), descricao);
-        valores.insert(QStringLiteral("CODIGOREL"), codigoRel);
         valores.insert(QStringLiteral("PDF"), bytes);
         QString sql;
         if (codigo.isNull()) {
