@@ -193,6 +193,21 @@ void paintPage(QPainter &painter, const Page &page)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+
+    // Boxes, lines and pictures first, in their order; the texts over them. Texts of one font
+    // and colour are drawn as one run of glyphs per page: a PDF page then costs a few text
+    // objects instead of one per field.
+    struct Batch
+    {
+        const GlyphText *glyphs;
+        quint32 color;
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+    };
+    QList<Batch> batches;
+    QList<const Item *> shaped; // texts with characters the font lacks
+    QList<quint32> indexes;
+    QList<QPointF> advances;
     for (const Item &item : page.items) {
         const QRectF rect = toDevice(item.rect);
         switch (item.kind) {
@@ -217,39 +232,53 @@ void paintPage(QPainter &painter, const Page &page)
         case Element::Kind::Text: {
             if (item.text.isEmpty())
                 break;
-            painter.setPen(QColor::fromRgba(item.color));
             const GlyphText &glyphs = GlyphText::get(item.font, dpi);
-            QList<quint32> indexes;
-            QList<QPointF> advances;
-            if (glyphs.glyphs(item.text, &indexes, &advances)) {
-                QList<QPointF> positions;
-                positions.reserve(advances.size());
-                double x = 0;
-                for (const QPointF &a : advances) {
-                    positions << QPointF(x, 0);
-                    x += a.x();
-                }
-                double left = rect.left();
-                if (item.align == Align::Right)
-                    left = rect.right() - x;
-                else if (item.align == Align::Center)
-                    left = rect.center().x() - x / 2;
-                QGlyphRun run;
-                run.setRawFont(glyphs.raw());
-                run.setGlyphIndexes(indexes);
-                run.setPositions(positions);
-                painter.drawGlyphRun(QPointF(left, rect.top() + glyphs.raw().ascent()), run);
+            if (!glyphs.glyphs(item.text, &indexes, &advances)) {
+                shaped << &item;
                 break;
             }
-            painter.setFont(toQFont(item.font));
-            int flags = Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
-            flags |= item.align == Align::Right ? Qt::AlignRight
-                   : item.align == Align::Center ? Qt::AlignHCenter
-                                                 : Qt::AlignLeft;
-            painter.drawText(rect, flags, item.text);
+            double width = 0;
+            for (const QPointF &a : advances)
+                width += a.x();
+            double x = rect.left();
+            if (item.align == Align::Right)
+                x = rect.right() - width;
+            else if (item.align == Align::Center)
+                x = rect.center().x() - width / 2;
+            const double baseline = rect.top() + glyphs.raw().ascent();
+            Batch *batch = nullptr;
+            for (Batch &b : batches)
+                if (b.glyphs == &glyphs && b.color == item.color)
+                    batch = &b;
+            if (!batch) {
+                batches.append(Batch{&glyphs, item.color, {}, {}});
+                batch = &batches.last();
+            }
+            for (int i = 0; i < indexes.size(); ++i) {
+                batch->indexes << indexes.at(i);
+                batch->positions << QPointF(x, baseline);
+                x += advances.at(i).x();
+            }
             break;
         }
         }
+    }
+    for (const Batch &b : batches) {
+        QGlyphRun run;
+        run.setRawFont(b.glyphs->raw());
+        run.setGlyphIndexes(b.indexes);
+        run.setPositions(b.positions);
+        painter.setPen(QColor::fromRgba(b.color));
+        painter.drawGlyphRun(QPointF(0, 0), run);
+    }
+    for (const Item *item : shaped) {
+        painter.setPen(QColor::fromRgba(item->color));
+        painter.setFont(toQFont(item->font));
+        int flags = Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
+        flags |= item->align == Align::Right ? Qt::AlignRight
+               : item->align == Align::Center ? Qt::AlignHCenter
+                                              : Qt::AlignLeft;
+        painter.drawText(toDevice(item->rect), flags, item->text);
     }
     painter.restore();
 }
