@@ -89,26 +89,6 @@ bool StderrMessages::question(const QString &title, const QString &text, bool de
     return !defaultNo;
 }
 
-QString csvLine(const QStringList &fields)
-{
-    QString line;
-    for (int i = 0; i < fields.size(); ++i) {
-        if (i > 0)
-            line += QLatin1Char(';');
-        const QString &f = fields.at(i);
-        if (f.contains(QLatin1Char(';')) || f.contains(QLatin1Char('"')) || f.contains(QLatin1Char('\n'))
-            || f.contains(QLatin1Char('\r'))) {
-            QString quoted = f;
-            quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-            line += QLatin1Char('"') + quoted + QLatin1Char('"');
-        } else {
-            line += f;
-        }
-    }
-    line += QLatin1Char('\n');
-    return line;
-}
-
 QString iniPathOption(const ParsedOptions &options)
 {
     const QString path = options.value(QStringLiteral("ini"));

@@ -55,10 +55,6 @@ public:
     QString lastText; // the text of the last message shown
 };
 
-// One CSV line with ";" between fields and RFC 4180 quoting (a field holding ";", a quote or
-// a line break is quoted, its quotes doubled), ended by a newline.
-QString csvLine(const QStringList &fields);
-
 // The ini file to use: --ini or the one beside the executable.
 QString iniPathOption(const ParsedOptions &options);
 

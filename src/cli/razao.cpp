@@ -2,6 +2,7 @@
 // optionally the printed ledger as PDF.
 #include "cli/clisupport.h"
 #include "cli/command.h"
+#include "cli/csv.h"
 
 #include "config/zeltini.h"
 #include "data/database.h"
@@ -104,14 +105,14 @@ int run(const QStringList &args)
         }
         db.create();
         QTextStream &o = out();
-        o << csvLine({QStringLiteral("CONTA"), QStringLiteral("UG"), QStringLiteral("DATA"), QStringLiteral("HISTORICO"),
+        writeCsv(o, {QStringLiteral("CONTA"), QStringLiteral("UG"), QStringLiteral("DATA"), QStringLiteral("HISTORICO"),
                       QStringLiteral("DEBITO"), QStringLiteral("CREDITO"), QStringLiteral("SALDO_ANTERIOR"),
                       QStringLiteral("DC_ANTERIOR"), QStringLiteral("SALDO"), QStringLiteral("DC")});
         razao->abrir();
         if (pdf.isEmpty()) {
             RazaoLancamento l;
             while (razao->proximo(l))
-                o << csvLine(csvFields(l));
+                writeCsv(o, csvFields(l));
         } else {
             // The report is laid out and written page by page as the postings are read.
             RazaoCabecalho cabecalho;
@@ -126,7 +127,7 @@ int run(const QStringList &args)
                     RazaoLancamento l;
                     if (!razao->proximo(l))
                         return false;
-                    o << csvLine(csvFields(l));
+                    writeCsv(o, csvFields(l));
                     row = razaoLinhaRelatorio(l);
                     return true;
                 },

@@ -81,7 +81,6 @@ struct Prepared
     QString text;
     QStringList lines; // multi-line texts only
     double lineHeight = 0;
-    bool hidden = false;
     double bandHeight = 0; // the band's height as laid out (stretching boxes)
 };
 
@@ -183,7 +182,8 @@ private:
     {
         double h = band.height;
         for (const Element &e : band.elements)
-            if (e.kind == Element::Kind::Text && e.wrap && e.value && !e.value(ctx).isEmpty())
+            if (e.kind == Element::Kind::Text && e.wrap && e.value && (!e.visible || e.visible(ctx))
+                && !e.value(ctx).isEmpty())
                 h = std::max(h, e.rect.top() + m_measure.lineHeight(e.font));
         return h;
     }
@@ -193,9 +193,10 @@ private:
         QList<Prepared> out;
         double h = band.height;
         for (const Element &e : band.elements) {
+            if (e.visible && !e.visible(ctx))
+                continue;
             Prepared p;
             p.element = &e;
-            p.hidden = e.visible && !e.visible(ctx);
             if (e.kind == Element::Kind::Text && e.value)
                 p.text = e.value(ctx);
             if (e.kind == Element::Kind::Text && e.wrap) {
@@ -278,7 +279,7 @@ private:
     {
         for (const Prepared &p : prepared) {
             const Element &e = *p.element;
-            if (p.hidden || (e.kind == Element::Kind::Image && e.image.isEmpty()))
+            if (e.kind == Element::Kind::Image && e.image.isEmpty())
                 continue;
             if (e.kind == Element::Kind::Box && e.stretch) {
                 QRectF r = at(e, top);
@@ -344,8 +345,6 @@ private:
             for (int i = 0; i < prepared.size(); ++i) {
                 const Prepared &p = prepared[i];
                 const Element &e = *p.element;
-                if (p.hidden)
-                    continue;
                 const bool multi = e.kind == Element::Kind::Text && e.wrap;
                 if (!multi) {
                     if (first && !(e.kind == Element::Kind::Image && e.image.isEmpty())) {
