@@ -2,7 +2,7 @@
 
 #include "data/database.h"
 #include "sigap/messages.h"
-#include "sigap/run.h" // errorMessage
+#include "data/error.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "reports/razaoreport.h"
 #include "reports/ui/reportpreview.h"
 #include "sigap/messages.h"
-#include "sigap/run.h" // errorMessage
+#include "data/error.h"
 #include "sigap/valuehelpers.h"
 
 #include <QApplication>

@@ -1,8 +1,7 @@
 // The "razao" command of the headless program, run as a separate process.
+#include "support/cliprocess.h"
 #include "support/testinstallation.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -13,13 +12,6 @@ namespace sigap {
 namespace {
 
 using test::TempInstallation;
-
-struct Result
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
 
 QString run(const QString &program, const QStringList &args)
 {
@@ -35,8 +27,6 @@ class RazaoCliTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        program = QCoreApplication::applicationDirPath() + QStringLiteral("/sigap-ro-cli");
-        ASSERT_TRUE(QFileInfo(program).isExecutable()) << "build sigap-ro-cli first: " << program.toStdString();
         inst.insert(QStringLiteral("CONPLA_TCE"), {{QStringLiteral("BALCO"), QStringLiteral("111110100000000")},
                                                    {QStringLiteral("TIPO"), QStringLiteral("A")},
                                                    {QStringLiteral("D_C"), QStringLiteral("D")},
@@ -58,17 +48,13 @@ protected:
     }
 
     // The embedded engine opens a database for one process at a time.
-    Result cli(const QStringList &args)
+    test::CliResult cli(const QStringList &args)
     {
         inst.attachment().close();
-        QProcess p;
-        p.start(program, QStringList{QStringLiteral("razao"), QStringLiteral("--ini"), inst.iniPath()} + args);
-        EXPECT_TRUE(p.waitForFinished(120000));
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return test::runCli(QStringList{QStringLiteral("razao"), QStringLiteral("--ini"), inst.iniPath()} + args);
     }
 
     TempInstallation inst{QStringLiteral("2026")};
-    QString program;
 
 private:
     int m_seq = 0;
@@ -82,17 +68,17 @@ TEST_F(RazaoCliTest, CsvRowsInLedgerOrderWithTheAccountWithOrWithoutDots)
         + QStringLiteral("111110100000000;1;02/03/2026;\"PAGAMENTO; \"\"ADIANTAMENTO\"\"\";0,00;2.000,10;1.500,00;D;500,10;C\n"
                          "111110100000000;2;01/03/2026;RECEITA;0,10;0,00;1.500,00;D;500,00;C\n");
     for (const QString &conta : {QStringLiteral("111110100000000"), QStringLiteral("1.1.1.1.1.01.00.00.00.00")}) {
-        const Result r = cli({QStringLiteral("--conta"), conta, QStringLiteral("--de"), QStringLiteral("01/03/2026"),
+        const test::CliResult r = cli({QStringLiteral("--conta"), conta, QStringLiteral("--de"), QStringLiteral("01/03/2026"),
                               QStringLiteral("--ate"), QStringLiteral("31/03/2026")});
-        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
         EXPECT_EQ(r.out, expected);
     }
 }
 
 TEST_F(RazaoCliTest, NoPostingPrintsTheHeaderOnlyAndBadArgumentsAreRefused)
 {
-    Result r = cli({QStringLiteral("--de"), QStringLiteral("01/04/2026")});
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    test::CliResult r = cli({QStringLiteral("--de"), QStringLiteral("01/04/2026")});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, kHeader);
 
     struct Case
@@ -108,7 +94,7 @@ TEST_F(RazaoCliTest, NoPostingPrintsTheHeaderOnlyAndBadArgumentsAreRefused)
     };
     for (const Case &c : cases) {
         r = cli(c.args);
-        EXPECT_EQ(r.exitCode, 2) << c.message;
+        EXPECT_EQ(r.status, 2) << c.message;
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
         EXPECT_TRUE(r.out.isEmpty());
     }
@@ -120,10 +106,10 @@ TEST_F(RazaoCliTest, PdfReportReadsAsTheLedger)
 {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("razao.pdf"));
-    const Result r = cli({QStringLiteral("--de"), QStringLiteral("01/03/2026"), QStringLiteral("--ate"),
+    const test::CliResult r = cli({QStringLiteral("--de"), QStringLiteral("01/03/2026"), QStringLiteral("--ate"),
                           QStringLiteral("31/03/2026"), QStringLiteral("--pagina"), QStringLiteral("5"),
                           QStringLiteral("--pdf"), pdf});
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(r.out.count(QLatin1Char('\n')), 3); // the CSV as well
     EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
     const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
