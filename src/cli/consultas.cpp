@@ -37,7 +37,7 @@ const char *kHelp =
     "Opções:\n"
     "  --mes MM          mês de referência, 01 a 12 (obrigatório)\n"
     "  --entidade EE     código da entidade; 00 (padrão) todas as entidades\n"
-    "  --ini ARQUIVO     arquivo Zelt.ini da instalação (padrão: o da pasta do programa)\n"
+    "  --ini ARQUIVO     arquivo Zelt.ini da instalação (padrão: o primeiro encontrado nos lugares que sigap-ro-cli --help lista)\n"
     "  --help            mostra esta ajuda\n"
     "\n"
     "Situação de saída: 0 script escrito; 3 falha (banco de dados ou argumentos inválidos).\n";
