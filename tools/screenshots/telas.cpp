@@ -94,11 +94,15 @@ int main(int argc, char **argv)
     const struct
     {
         void (sigap::TFrmPrincipalXMLRO::*open)();
+        const char *group; // the side bar's group opened first, if any
         const char *file;
-    } registers[] = {{&sigap::TFrmPrincipalXMLRO::SBVereadorClick, "tela-vereadores.png"},
-                     {&sigap::TFrmPrincipalXMLRO::SbEntClick, "tela-entidades.png"},
-                     {&sigap::TFrmPrincipalXMLRO::sbUnidClick, "tela-unidades.png"}};
+    } registers[] = {{&sigap::TFrmPrincipalXMLRO::SBVereadorClick, nullptr, "tela-vereadores.png"},
+                     {&sigap::TFrmPrincipalXMLRO::SbEntClick, "grpParametros", "tela-entidades.png"},
+                     {&sigap::TFrmPrincipalXMLRO::sbUnidClick, nullptr, "tela-unidades.png"}};
     for (const auto &r : registers) {
+        if (r.group)
+            if (auto *group = window.findChild<QToolButton *>(QString::fromLatin1(r.group)))
+                group->click();
         (window.*r.open)();
         app.processEvents();
         window.grab().save(shots.filePath(QString::fromLatin1(r.file)));

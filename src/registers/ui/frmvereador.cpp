@@ -17,6 +17,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace sigap {
 
 namespace {
@@ -189,10 +191,14 @@ TFrmVereador::TFrmVereador(VereadorRegister &reg, const ZeltIni &ini, Messages &
     m_model = new VereadorModel(messages, this);
     DBGrid1->setModel(m_model);
     DBGrid1->installEventFilter(this);
-    for (int c = 0; c < ColumnCount; ++c)
-        if (kWidths[c] > 0)
-            DBGrid1->horizontalHeader()->resizeSection(c, kWidths[c]);
-    DBGrid1->horizontalHeader()->setStretchLastSection(false);
+    // Each column at least as wide as its title; the names take the room left.
+    QHeaderView *header = DBGrid1->horizontalHeader();
+    for (int c = 0; c < ColumnCount; ++c) {
+        const int title = header->fontMetrics().horizontalAdvance(QString::fromUtf8(kTitles[c])) + 16;
+        header->resizeSection(c, std::max({kWidths[c], title, header->defaultSectionSize()}));
+    }
+    header->setSectionResizeMode(Nome, QHeaderView::Stretch);
+    header->setStretchLastSection(false);
 
     layOutRegisterWindow(this, RzPanel1, {BtnIncluir, btnalterar, BtnExcluir}, DBGrid1, {btnconfirmar, btnfechar});
 
