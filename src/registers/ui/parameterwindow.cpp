@@ -144,6 +144,12 @@ ParameterWindow::ParameterWindow(Database &db, Messages &messages, ParameterTabl
     setEditing(false);
 }
 
+ParameterWindow::~ParameterWindow()
+{
+    // The grid is still painted while the window goes; the rows it reads go first.
+    DBGrid1->setModel(nullptr);
+}
+
 QAbstractTableModel *ParameterWindow::model() const
 {
     return m_model;

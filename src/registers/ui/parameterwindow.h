@@ -22,6 +22,8 @@ class ParameterWindow : public QWidget
 {
     Q_OBJECT
 public:
+    ~ParameterWindow() override;
+
     // Reloads the rows; the window starts in browse mode.
     void FormShow();
 
