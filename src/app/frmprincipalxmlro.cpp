@@ -6,7 +6,7 @@
 #include "reports/errorlogreport.h"
 #include "reports/reportheader.h"
 #include "reports/ui/reportpreview.h"
-#include "reports/ui/reportrender.h"
+#include "reports/print/reportrender.h"
 #include "registers/ui/frmconfigentidade.h"
 #include "registers/ui/frmconfigunidade.h"
 #include "registers/ui/frmvereador.h"
