@@ -7,6 +7,9 @@
 #include "reports/reportheader.h"
 #include "reports/ui/reportpreview.h"
 #include "reports/print/reportrender.h"
+#include "registers/ui/frmconfigentidade.h"
+#include "registers/ui/frmconfigunidade.h"
+#include "registers/ui/frmvereador.h"
 #include "sigap/errorlog.h"
 #include "sigap/messages.h"
 #include "sigap/ui/artwork.h"
@@ -198,9 +201,12 @@ void TFrmPrincipalXMLRO::buildSideBar()
     handler(SBGerar, &TFrmPrincipalXMLRO::SBGerarClick);
     handler(sblog, &TFrmPrincipalXMLRO::sblogClick);
     handler(sbanexo, &TFrmPrincipalXMLRO::sbanexoClick);
+    handler(SBVereador, &TFrmPrincipalXMLRO::SBVereadorClick);
+    handler(SbEnt, &TFrmPrincipalXMLRO::SbEntClick);
+    handler(sbUnid, &TFrmPrincipalXMLRO::sbUnidClick);
 
     // Windows that this version does not have yet: shown, but not usable.
-    m_unavailable = {SBVereador, sbbalancete, SbEnt, sbUnid, spRestos};
+    m_unavailable = {sbbalancete, spRestos};
     for (QToolButton *b : m_unavailable)
         b->setToolTip(b->toolTip() + QStringLiteral("\n(Não disponível nesta versão do programa.)"));
     updateButtons();
@@ -338,6 +344,31 @@ void TFrmPrincipalXMLRO::SBGerarClick()
     connect(window, &TFrmXML::runLockChanged, this, &TFrmPrincipalXMLRO::setRunLocked);
     openChild(window);
     window->FormShow();
+}
+
+// The register windows open in place of the current child window.
+template <typename Window>
+static void openRegisterWindow(TFrmPrincipalXMLRO &main, Window *created)
+{
+    QPointer<Window> window(created);
+    main.openChild(window);
+    if (window)
+        window->FormShow();
+}
+
+void TFrmPrincipalXMLRO::SBVereadorClick()
+{
+    openRegisterWindow(*this, new TFrmVereador(m_vereadores, m_db.ini(), m_messages));
+}
+
+void TFrmPrincipalXMLRO::SbEntClick()
+{
+    openRegisterWindow(*this, new TFrmConfigEntidade(m_db, m_messages));
+}
+
+void TFrmPrincipalXMLRO::sbUnidClick()
+{
+    openRegisterWindow(*this, new TFrmConfigUnidade(m_db, m_messages));
 }
 
 void TFrmPrincipalXMLRO::sblogClick()

@@ -704,6 +704,7 @@ DemoSummary createDemoDatabase(const QString &nativeFile, const DemoOptions &opt
     for (const QString &index : indexes)
         attachment.execute(QStringLiteral("ALTER INDEX %1 INACTIVE").arg(index));
     DemoSummary summary = generateDemo(attachment, options, progress);
+    addParameterExamples(attachment);
     if (progress)
         progress(QStringLiteral("Índices"));
     for (const QString &index : indexes)

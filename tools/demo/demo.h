@@ -44,6 +44,10 @@ void writeDemoIni(const QString &root); // throws std::runtime_error when it can
 // number of rows; throws on a database or file error.
 int writeDemoCouncillors(fb::Attachment &attachment, const QString &nativeFile, const DemoOptions &options);
 
+// Adds an entity without the court's code and CNPJ, and a budget unit without the court's
+// identifier, for the parameter windows; neither has budget lines.
+void addParameterExamples(fb::Attachment &attachment);
+
 // Creates the database file at a local path, applies the schema and fills it.
 DemoSummary createDemoDatabase(const QString &nativeFile, const DemoOptions &options,
                                const DemoProgress &progress = {});

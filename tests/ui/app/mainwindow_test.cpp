@@ -170,10 +170,10 @@ TEST_F(MainWindowTest, SideBarGroupsButtonsAndRunLock)
     const Button buttons[] = {
         {"SBGerar", "Gerar Arquivos", "Gerar arquivos XML para Importação no SIGAP", true},
         {"sblog", "Último Log de Erros", "Último Log de Erros", true},
-        {"SBVereador", "Subsídios Vereadores", "Subsídio Vereadores (Somente para o Legislativo)", false},
+        {"SBVereador", "Subsídios Vereadores", "Subsídio Vereadores (Somente para o Legislativo)", true},
         {"sbbalancete", "Balanc.de Verificação", "Balancete de Verificação", false},
-        {"SbEnt", "Config. da Entidade", "Parâmetros da Entidade", false},
-        {"sbUnid", "Unid. Orçamentária", "Parâmetros da Unidade Orçamentária", false},
+        {"SbEnt", "Config. da Entidade", "Parâmetros da Entidade", true},
+        {"sbUnid", "Unid. Orçamentária", "Parâmetros da Unidade Orçamentária", true},
         {"spRestos", "Restos à Pagar", "Parâmetros dos Restos à Pagar", false},
         {"sbanexo", "Anexos do TCE/RO", "Anexos do TCE/RO", true},
     };
