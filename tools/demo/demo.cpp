@@ -451,7 +451,8 @@ void Generator::buildAreas()
             const AddedAction &action = kActions[a];
             const QString projativ = QString::number(action.project ? 1 : 2)
                 + QString::number(100 + k * kActionCount + a);
-            const QString nomeAcao = text(action.name).arg(nome, tema).left(100);
+            const QString nomeAcao =
+                text(action.name).replace(QStringLiteral("%1"), nome).replace(QStringLiteral("%2"), tema).left(100);
             m_loader.insert(tProjativ, {projativ, nomeAcao});
             m_projativNames[projativ] = nomeAcao;
             // the unit's own running costs fall under general administration
