@@ -583,7 +583,8 @@ per_k() { echo "$1" | awk '{ if ($3 > 0) printf "%.4f", $2 * 1000 / $3; else pri
     if [ -n "$first_growth" ] && [ "$first_growth" != "$last_growth" ]; then
         # Memory against the largest file: the growth of the peak between the smallest and the
         # largest scale, per byte of growth of the largest single file.
-        mg=$(echo "$first_growth $last_growth" | awk '{ d = $10 - $5; if (d > 0) printf "%.2f", ($9 - $4) * 1024 / d; else print "-" }')
+        # (a growth row has nine fields: peak RSS in kB is the fourth, the largest file the fifth)
+        mg=$(echo "$first_growth $last_growth" | awk '{ d = $14 - $5; if (d > 0) printf "%.2f", ($13 - $4) * 1024 / d; else print "-" }')
         echo "| peak RSS not growing faster than the largest file (bytes of RSS growth per byte of largest-file growth, scales $(echo "$first_growth" | cut -d' ' -f1)→$(echo "$last_growth" | cut -d' ' -f1)) | $mg | $(verdict "$mg" "<=" 1) |"
         a=$(per_k "$first_growth"); b=$(per_k "$last_growth")
         r=$(ratio "$b" "$a")
