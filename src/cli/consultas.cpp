@@ -9,6 +9,7 @@
 #include "data/database.h"
 #include "data/fbsql.h"
 #include "data/win1252.h"
+#include "reports/razao.h"
 #include "sigap/generators/generators.h"
 #include "sigap/runstate.h"
 #include "sigap/valuehelpers.h"
@@ -22,7 +23,7 @@ namespace sigap::cli {
 namespace {
 
 const char *kHelp =
-    "Uso: sigap-ro-cli consultas --mes MM [--entidade EE] [--ini ARQUIVO]\n"
+    "Uso: sigap-ro-cli consultas --mes MM [--entidade EE] [--razao CONTA] [--ini ARQUIVO]\n"
     "\n"
     "Escreve na saída padrão, como um script do isql, a consulta de origem de cada arquivo\n"
     "do SIGAP na ordem da geração, com os valores do mês de referência no lugar dos\n"
@@ -37,7 +38,9 @@ const char *kHelp =
     "Opções:\n"
     "  --mes MM          mês de referência, 01 a 12 (obrigatório)\n"
     "  --entidade EE     código da entidade; 00 (padrão) todas as entidades\n"
-    "  --ini ARQUIVO     arquivo Zelt.ini da instalação (padrão: o da pasta do programa)\n"
+    "  --razao CONTA     escreve também as duas consultas do razão da conta, sem datas\n"
+    "                    (\"RAZAO SALDO ANTERIOR\" e \"RAZAO LANCAMENTOS\")\n"
+    "  --ini ARQUIVO     arquivo Zelt.ini da instalação (padrão: procurado como diz sigap-ro-cli --help)\n"
     "  --help            mostra esta ajuda\n"
     "\n"
     "Situação de saída: 0 script escrito; 3 falha (banco de dados ou argumentos inválidos).\n";
@@ -72,7 +75,7 @@ void writeStatement(const QString &title, const QString &sql, const fb::Params &
 int runConsultas(const QStringList &args)
 {
     const ParsedOptions options =
-        parseOptions(args, {QStringLiteral("mes"), QStringLiteral("entidade"), QStringLiteral("ini")});
+        parseOptions(args, {QStringLiteral("mes"), QStringLiteral("entidade"), QStringLiteral("razao"), QStringLiteral("ini")});
     if (options.help) {
         out() << kHelp;
         out().flush();
@@ -81,18 +84,9 @@ int runConsultas(const QStringList &args)
     if (!options.error.isEmpty())
         return usageError(options.error);
 
-    bool ok = false;
-    const QString mesText = options.value(QStringLiteral("mes")).trimmed();
-    const int mes = mesText.toInt(&ok);
-    if (mesText.isEmpty())
-        return usageError(QStringLiteral("Informe o mês de referência com --mes (01 a 12)."));
-    if (!ok || mes < 1 || mes > 12)
-        return usageError(QStringLiteral("Mês de referência inválido: \"%1\" (use 01 a 12).").arg(mesText));
-
-    const QString entidadeText = options.value(QStringLiteral("entidade"), QStringLiteral("00")).trimmed();
-    const qint64 entidade = entidadeText.toLongLong(&ok);
-    if (!ok || entidade < 0)
-        return usageError(QStringLiteral("Código de entidade inválido: \"%1\".").arg(entidadeText));
+    const MesEntidade periodo = parseMesEntidade(options);
+    if (!periodo.error.isEmpty())
+        return usageError(periodo.error);
 
     const QString iniPath = iniPathOption(options);
     if (!QFileInfo(iniPath).isFile()) {
@@ -107,37 +101,27 @@ int runConsultas(const QStringList &args)
 
         // The run's state as the generation sets it before the first file.
         RunState state;
-        state.Entidade = QStringLiteral("%1").arg(entidade, 2, 10, QLatin1Char('0'));
-        state.Mes = QStringLiteral("%1").arg(mes, 2, 10, QLatin1Char('0'));
-        const QList<QVariantMap> cliente = db.rows(QStringLiteral("SELECT MEXER FROM CADCLI"));
-        if (cliente.isEmpty())
+        state.Entidade = periodo.entidadeTexto();
+        if (db.anoExercicio().isEmpty())
             throw fb::Error(QStringLiteral("Cadastro do cliente (CADCLI) vazio: exercício não encontrado."));
-        state.Exercicio = cliente.first().value(QStringLiteral("MEXER")).toString().trimmed();
-        state.UltimoDia = ULTIMO_DIA_MES(state.Mes, state.Exercicio);
+        state.setPeriodo(periodo.mesTexto(), db.anoExercicio());
 
         write(comment(QStringLiteral("Consultas de origem dos arquivos do SIGAP: mês %1, exercício %2, entidade %3")
-                          .arg(state.Mes, state.Exercicio, state.Entidade)));
+                          .arg(state.mesTexto(), state.exercicioTexto(), state.Entidade)));
         using generators::Factory;
         for (const QVector<Factory> *group :
              {&generators::negocios(), &generators::complementares(), &generators::relacionamento()}) {
             for (const Factory factory : *group) {
-                const GeneratorSpec family = factory();
+                const FileFamily family = factory();
                 const QString title = QStringLiteral("ARQUIVO ") + family.listName;
                 if (family.sql.trimmed().isEmpty()) {
                     write(comment(title + QStringLiteral(": sem consulta de origem")));
                     continue;
                 }
-                fb::Params params;
-                if (family.params) {
-                    params = family.params(state);
-                } else {
-                    params.insert(QStringLiteral("MES"), state.Mes);
-                    params.insert(QStringLiteral("ANO"), state.Exercicio);
-                }
-                writeStatement(title, family.sql, params);
+                writeStatement(title, family.sql, family.sourceParams(state));
                 // What the file reads once in place of per-record queries.
                 if (family.lookups)
-                    for (const GeneratorSpec::Lookup &lookup : family.lookups(state))
+                    for (const FileFamily::Lookup &lookup : family.lookups(state))
                         writeStatement(QStringLiteral("APOIO ") + family.listName, lookup.sql, lookup.params);
             }
         }
@@ -146,12 +130,23 @@ int runConsultas(const QStringList &args)
         StderrMessages messages;
         TrialBalance balance(db, messages);
         TrialBalance::GroupedStatements balancete;
-        const bool todas = state.Entidade == QLatin1String("00");
-        if (!balance.groupedStatements(mes, todas ? TrialBalance::Conjunto : TrialBalance::Isolado,
+        const bool todas = state.todasEntidades();
+        if (!balance.groupedStatements(state.Mes, todas ? TrialBalance::Conjunto : TrialBalance::Isolado,
                                        todas ? QStringLiteral("0") : state.Entidade, balancete))
-            throw BalanceError(QStringLiteral("Balancete do mês %1 sem consultas.").arg(state.Mes));
+            throw BalanceError(QStringLiteral("Balancete do mês %1 sem consultas.").arg(state.mesTexto()));
         writeStatement(QStringLiteral("BALANCETE ABERTURA"), balancete.opening, balancete.openingParams);
         writeStatement(QStringLiteral("BALANCETE MOVIMENTO"), balancete.movement, balancete.movementParams);
+
+        // The general ledger of one account over the whole exercise.
+        if (options.has(QStringLiteral("razao"))) {
+            RazaoFiltro filtro;
+            filtro.conta = options.value(QStringLiteral("razao"));
+            const Razao razao(db, filtro);
+            const Razao::Consulta saldos = razao.saldosAnteriores();
+            const Razao::Consulta lancamentos = razao.lancamentosSql();
+            writeStatement(QStringLiteral("RAZAO SALDO ANTERIOR"), saldos.sql, saldos.params);
+            writeStatement(QStringLiteral("RAZAO LANCAMENTOS"), lancamentos.sql, lancamentos.params);
+        }
     } catch (const std::exception &e) {
         err() << "Erro: " << terminalText(errorMessage(e)) << "\n";
         err().flush();

@@ -3,6 +3,7 @@
 #include "data/database.h"
 #include "sigap/messages.h"
 #include "sigap/ui/artwork.h"
+#include "sigap/ui/folderdialog.h"
 #include "sigap/ui/messageboxmessages.h"
 
 #include <QApplication>
@@ -246,6 +247,7 @@ void TFrmXML::sbClick()
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    useBrazilianDates(dialog);
     dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Procurar em:"));
     dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Pasta:"));
     dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo:"));
@@ -293,7 +295,7 @@ void TFrmXML::gerarClick()
         outcome = m_run.execute(options);
     } catch (const std::exception &e) {
         showGeneralError(m_messages, errorMessage(e));
-        if (m_locked)
+        if (m_run.isLocked())
             runLocked(false);
     }
     flushFileProgress();
@@ -304,7 +306,7 @@ void TFrmXML::gerarClick()
 
 void TFrmXML::FecharClick()
 {
-    if (m_locked)
+    if (m_run.isLocked())
         m_run.cancel();
     else if (!m_inExecute)
         close();
@@ -313,7 +315,7 @@ void TFrmXML::FecharClick()
 void TFrmXML::closeEvent(QCloseEvent *event)
 {
     // The window closes only when no run is in progress (nor still unwinding after a cancel).
-    if (m_locked || m_inExecute) {
+    if (m_run.isLocked() || m_inExecute) {
         event->ignore();
         return;
     }
@@ -328,7 +330,6 @@ void TFrmXML::setFecharCaption(bool running)
 
 void TFrmXML::runLocked(bool locked)
 {
-    m_locked = locked;
     for (QWidget *w : {static_cast<QWidget *>(gerar), static_cast<QWidget *>(cbent), static_cast<QWidget *>(CbMes),
                        static_cast<QWidget *>(box), static_cast<QWidget *>(sb)})
         w->setEnabled(!locked);

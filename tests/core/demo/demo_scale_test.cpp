@@ -6,10 +6,11 @@
 #include "data/database.h"
 #include "demo/catalog.h"
 #include "sigap/crosschecks.h"
-#include "sigap/valuehelpers.h"
 #include "support/testinstallation.h"
 
 #include <gtest/gtest.h>
+
+#include <QDate>
 
 #include <set>
 
@@ -95,9 +96,8 @@ TEST(DemoShape, ALargerDemoKeepsTheRunsDemands)
     run.create();
     for (int month = 1; month <= 12; ++month) {
         SCOPED_TRACE(month);
-        const QString mm = QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
-        const QString first = QStringLiteral("01.") + mm + QStringLiteral(".2026");
-        const QString last = ULTIMO_DIA_MES(mm, QStringLiteral("2026")) + QLatin1Char('.') + mm + QStringLiteral(".2026");
+        const QDate first(2026, month, 1);
+        const QDate last = first.addMonths(1).addDays(-1);
         RecordingMessages messages;
         EXPECT_TRUE(CONFRONTA_RECEITA_CONTAS_CONDIA_TCE(run, messages, first, last));
         EXPECT_TRUE(CONFRONTA_DESPESA_CONTAS_CONDIA_TCE(run, messages, first, last));

@@ -1,5 +1,5 @@
 // The budget-structure catalogs, each file compared whole on a small municipality.
-#include "../run/runfixture.h"
+#include "runfixture.h"
 #include "support/generatorharness.h"
 
 #include "data/database.h"
@@ -37,7 +37,7 @@ TEST_F(Catalogos, PlainCatalogsCarryEveryEntityWithItsCourtCode)
 {
     struct Case
     {
-        GeneratorSpec (*factory)();
+        FileFamily (*factory)();
         const char *listName;
         const char *writerName;
         QStringList fields;
