@@ -1,5 +1,5 @@
 // The ledger window and the PDF export used for publishing.
-#include "ui/uitestsupport.h"
+#include "uitestsupport.h"
 
 #include "reports/print/reportrender.h"
 #include "reports/razaoreport.h"
