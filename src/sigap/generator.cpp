@@ -5,8 +5,6 @@
 #include "sigap/run.h"
 #include "sigap/xmlwriter.h"
 
-#include <QDir>
-
 #include <vector>
 
 namespace sigap {
@@ -76,22 +74,19 @@ private:
     bool m_isNumber = false;
 };
 
-bool fileExists(const QString &folder, const QString &name)
-{
-    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &entry : entries)
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
-SourceTable readSource(Database &db, const QString &sql, const fb::Params &params)
+// Reads a generator's source. stop() is asked once the statement is prepared and then while
+// the rows come in, so that a cancel does not wait for a long statement to be read to its
+// end; after a stop the rows read so far are returned and the caller sees its cancel flag.
+SourceTable readSource(Database &db, const QString &sql, const fb::Params &params,
+                       const std::function<bool()> &stop)
 {
     fb::Transaction transaction = db.begin();
     fb::Statement statement(db.attachment(), transaction, sql);
     statement.bindAll(params);
+    if (stop())
+        return SourceTable();
     fb::Cursor cursor = statement.open();
-    SourceTable table = SourceTable::fetch(cursor);
+    SourceTable table = SourceTable::fetch(cursor, stop);
     cursor.close();
     transaction.commit();
     return table;
@@ -119,11 +114,17 @@ void runGenerator(const GeneratorSpec &family, GenerationRun &run)
 
     state.ErroNoArquivo = false;
     run.CRIAR_ARQ(family.listName);
+    // CRIAR_ARQ lets pending events through: a cancel there ends the file before any work.
+    if (state.cancelled())
+        return;
 
     OutputTable table(family.fields);
     FillContext context(run, family.logName);
-    if (family.prepare)
+    if (family.prepare) {
         family.prepare(context);
+        if (state.cancelled())
+            return;
+    }
 
     fb::Params params;
     if (family.params) {
@@ -132,7 +133,13 @@ void runGenerator(const GeneratorSpec &family, GenerationRun &run)
         params.insert(QStringLiteral("MES"), state.Mes);
         params.insert(QStringLiteral("ANO"), state.Exercicio);
     }
-    SourceTable source = readSource(run.db(), family.sql, params);
+    RunObserver &observer = run.observer();
+    SourceTable source = readSource(run.db(), family.sql, params, [&]() {
+        observer.processEvents();
+        return state.cancelled();
+    });
+    if (state.cancelled())
+        return;
 
     // The rows that take part: the chosen entity's, and those the file accepts.
     const EntityFilter entity(state.Entidade, source, family.routine);
@@ -146,7 +153,6 @@ void runGenerator(const GeneratorSpec &family, GenerationRun &run)
 
     const int total = int(rows.size());
     run.setFileProgress(0, total);
-    RunObserver &observer = run.observer();
     for (int k = 0; k < total; ++k) {
         // A cancel stops the file at once: it is neither written nor closed in the list.
         if (state.cancelled())
@@ -165,15 +171,9 @@ void runGenerator(const GeneratorSpec &family, GenerationRun &run)
 
     if (family.keep)
         table.retain(family.keep);
-    if (!GERA_XML(family.writerName, table, state, run.messages()) && !state.cancelled()) {
-        // The writer has shown its error. The file's row and the closing message must not
-        // claim success; a file that could not even be created ends the run as a failure.
-        state.ErroNoArquivo = true;
-        state.ErroNaGeracao = true;
-        const QString fileName = family.writerName + QStringLiteral(".xml");
-        if (!fileExists(state.PastaDestino, fileName))
-            throw RunError(QStringLiteral("Não foi possível criar o arquivo %1 em %2.").arg(fileName, state.PastaDestino));
-    }
+    // A file that cannot be written throws and ends the run; a cancelled one is not closed.
+    if (!GERA_XML(family.writerName, table, state, run.messages()))
+        return;
 
     int count = total;
     switch (family.count) {

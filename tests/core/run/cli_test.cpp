@@ -1,38 +1,10 @@
 // The headless commands "gerar" and "log", run as the built program on a small installation.
 #include "runfixture.h"
 
-#include <QCoreApplication>
-#include <QProcess>
-
 #include <gtest/gtest.h>
 
 namespace sigap::test {
 namespace {
-
-struct Result
-{
-    int status = -1;
-    QString out, err;
-};
-
-QString cliPath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/sigap-ro-cli"); }
-
-Result cli(const QStringList &args)
-{
-    QProcess process;
-    process.start(cliPath(), args);
-    Result r;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        r.err = QStringLiteral("did not finish");
-        return r;
-    }
-    r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    r.out = QString::fromUtf8(process.readAllStandardOutput());
-    r.err = QString::fromUtf8(process.readAllStandardError());
-    return r;
-}
 
 class Cli : public ::testing::Test
 {
