@@ -240,12 +240,7 @@ void TFrmPrincipalXMLRO::buildStatusBar()
 
 QString TFrmPrincipalXMLRO::programFile(const QString &name) const
 {
-    const QDir dir(m_programFolder);
-    const QStringList files = dir.entryList(QDir::Files | QDir::Hidden);
-    for (const QString &f : files)
-        if (f.compare(name, Qt::CaseInsensitive) == 0)
-            return dir.filePath(f);
-    return QString();
+    return findFile(m_programFolder, name);
 }
 
 void TFrmPrincipalXMLRO::FormCreate()
@@ -350,7 +345,7 @@ void TFrmPrincipalXMLRO::sblogClick()
 {
     // Only a log that is not there is "not found": a log that cannot be read, and the
     // database behind the report's header, report their own reason.
-    const QString logFile = nativePath(PEGA_CAMINHO(m_db.ini(), QStringLiteral("D")) + QStringLiteral("ERROLOG.XML"));
+    const QString logFile = errorLogPath(m_db.ini());
     if (!QFileInfo(logFile).isFile()) {
         m_messages.error(QStringLiteral("Atenção"), QStringLiteral("Arquivo de Log não Econtrado!"));
         return;

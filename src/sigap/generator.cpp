@@ -1,6 +1,7 @@
 // The shared driver of every SIGAP generator.
 #include "sigap/generator.h"
 
+#include "config/zeltini.h"
 #include "data/database.h"
 #include "sigap/run.h"
 #include "sigap/xmlwriter.h"
@@ -13,17 +14,7 @@ Database &FillContext::db() { return m_run.db(); }
 
 const RunState &FillContext::state() const { return m_run.state(); }
 
-QDate FillContext::movementDate() const
-{
-    const RunState &s = m_run.state();
-    bool okDay = false, okMonth = false, okYear = false;
-    const int day = s.UltimoDia.toInt(&okDay);
-    const int month = s.Mes.toInt(&okMonth);
-    const int year = s.Exercicio.trimmed().toInt(&okYear);
-    if (!okDay || !okMonth || !okYear)
-        return QDate();
-    return QDate(year, month, day);
-}
+QDate FillContext::movementDate() const { return m_run.state().UltimoDia; }
 
 void FillContext::log(const QString &descricao, const QString &resolver)
 {
@@ -94,6 +85,16 @@ SourceTable readSource(Database &db, const QString &sql, const fb::Params &param
 
 } // namespace
 
+fb::Params periodParams(const RunState &state)
+{
+    return fb::Params{{QStringLiteral("MES"), state.mesTexto()}, {QStringLiteral("ANO"), state.exercicioTexto()}};
+}
+
+fb::Params FileFamily::sourceParams(const RunState &state) const
+{
+    return params ? params(state) : periodParams(state);
+}
+
 QString textHeadSql(const QString &column, int length)
 {
     return QStringLiteral("CASE WHEN OCTET_LENGTH(%1) > 8191 THEN CAST(SUBSTRING(%1 FROM 1 FOR %2) AS VARCHAR(%2)) "
@@ -102,7 +103,7 @@ QString textHeadSql(const QString &column, int length)
         .arg(length);
 }
 
-void runGenerator(const GeneratorSpec &family, GenerationRun &run)
+void runGenerator(const FileFamily &family, GenerationRun &run)
 {
     RunState &state = run.state();
     if (state.cancelled())
@@ -126,15 +127,8 @@ void runGenerator(const GeneratorSpec &family, GenerationRun &run)
             return;
     }
 
-    fb::Params params;
-    if (family.params) {
-        params = family.params(state);
-    } else {
-        params.insert(QStringLiteral("MES"), state.Mes);
-        params.insert(QStringLiteral("ANO"), state.Exercicio);
-    }
     RunObserver &observer = run.observer();
-    SourceTable source = readSource(run.db(), family.sql, params, [&]() {
+    SourceTable source = readSource(run.db(), family.sql, family.sourceParams(state), [&]() {
         observer.processEvents();
         return state.cancelled();
     });
@@ -172,18 +166,19 @@ void runGenerator(const GeneratorSpec &family, GenerationRun &run)
     if (family.keep)
         table.retain(family.keep);
     // A file that cannot be written throws and ends the run; a cancelled one is not closed.
-    if (!GERA_XML(family.writerName, table, state, run.messages()))
+    const WriteResult written = GERA_XML(family.writerName, table, state, run.messages());
+    if (!written)
         return;
 
     int count = total;
     switch (family.count) {
-    case GeneratorSpec::Count::SourceRows:
+    case FileFamily::Count::SourceRows:
         count = total;
         break;
-    case GeneratorSpec::Count::Written:
-        count = state.RegistrosGravados;
+    case FileFamily::Count::Written:
+        count = written.records;
         break;
-    case GeneratorSpec::Count::Zero:
+    case FileFamily::Count::Zero:
         count = 0;
         break;
     }

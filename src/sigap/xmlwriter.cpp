@@ -1,5 +1,6 @@
 #include "sigap/xmlwriter.h"
 
+#include "config/zeltini.h"
 #include "sigap/messages.h"
 #include "sigap/outputtable.h"
 #include "sigap/runstate.h"
@@ -146,18 +147,18 @@ QByteArray xmlValue(const QString &value)
     return out;
 }
 
-bool GERA_XML(const QString &name, const OutputTable &table, RunState &state, Messages &messages)
+WriteResult GERA_XML(const QString &name, const OutputTable &table, RunState &state, Messages &messages)
 {
     return GERA_XML(name, table, state, messages, {});
 }
 
-bool GERA_XML(const QString &name, const OutputTable &table, RunState &state, Messages &messages,
-              const std::function<void()> &afterRecord)
+WriteResult GERA_XML(const QString &name, const OutputTable &table, RunState &state, Messages &messages,
+                     const std::function<void()> &afterRecord)
 {
-    (void)messages;
-    state.RegistrosGravados = 0;
+    (void)messages; // failures are thrown: the run reports them and stops
+    WriteResult result;
     if (state.cancelled())
-        return false;
+        return result;
 
     // The in-memory table is the refreshed dataset: there is nothing to fetch that could fail.
 
@@ -188,18 +189,18 @@ bool GERA_XML(const QString &name, const OutputTable &table, RunState &state, Me
     cells.reserve(fieldOpen.size());
     const int rows = table.rowCount();
     for (int row = 0; row < rows; ++row) {
-        ++state.RegistrosGravados;
+        ++result.records;
         // A cancelled file is not put in place: the old one, if any, stays as it was.
         if (state.cancelled()) {
             file.discard();
-            return false;
+            return result;
         }
         file.append(elemOpen);
         table.rowCells(row, cells);
         for (size_t f = 0; f < cells.size(); ++f) {
             if (state.cancelled()) {
                 file.discard();
-                return false;
+                return result;
             }
             file.append(fieldOpen[f]);
             file.appendValue(cells[f]);
@@ -211,13 +212,13 @@ bool GERA_XML(const QString &name, const OutputTable &table, RunState &state, Me
     }
     file.append(rootClose);
     file.commit();
-    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
-    for (const QString &entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (entry != fileName && entry.compare(fileName, Qt::CaseInsensitive) == 0 && !QFile::remove(dir.filePath(entry)))
+    for (const QString &other : entriesNamed(folder, fileName)) {
+        if (QFileInfo(other).fileName() != fileName && !QFile::remove(other))
             throw ArquivoError(QStringLiteral("Não foi possível substituir o arquivo \"%1\" pelo novo \"%2\".")
-                                   .arg(QDir::toNativeSeparators(dir.filePath(entry)), QDir::toNativeSeparators(path)));
+                                   .arg(QDir::toNativeSeparators(other), QDir::toNativeSeparators(path)));
     }
-    return true;
+    result.written = true;
+    return result;
 }
 
 } // namespace sigap

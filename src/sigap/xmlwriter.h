@@ -2,7 +2,7 @@
 // "Elem" element per record, one element per field, CRLF after every line, UTF-8).
 #pragma once
 
-#include "sigap/run.h"
+#include "data/error.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,22 +17,30 @@ struct RunState;
 
 // A SIGAP file that could not be written or put in place; the message names the file and
 // the reason. The old file of that name, if any, is left as it was.
-class ArquivoError : public RunError
+class ArquivoError : public ProgramError
 {
 public:
-    using RunError::RunError;
+    using ProgramError::ProgramError;
+};
+
+// What a write did. written is false when it was cancelled (a cancelled file is discarded).
+// records counts each record as it is begun, so a cancel counts the record it stopped at.
+struct WriteResult
+{
+    bool written = false;
+    int records = 0;
+    explicit operator bool() const { return written; }
 };
 
 // Writes state.PastaDestino + name + ".xml" into a temporary file of the output folder and
-// renames it over the old file once complete. Honours state.Cancelado before every record
-// and field (a cancelled file is discarded), counts state.RegistrosGravados. Returns true when
-// the file is in place, false when cancelled; throws ArquivoError when the file cannot be
-// created, written or put in place.
-bool GERA_XML(const QString &name, const OutputTable &table, RunState &state, Messages &messages);
+// renames it over the old file once complete; an older file whose name differs only in case
+// goes then. Honours state.Cancelado before every record and field. Throws ArquivoError when
+// the file cannot be created, written or put in place.
+WriteResult GERA_XML(const QString &name, const OutputTable &table, RunState &state, Messages &messages);
 // The same, calling afterRecord once each record is written (for example to show progress
 // and let a cancel click through; a cancel set there stops the writer at the next record).
-bool GERA_XML(const QString &name, const OutputTable &table, RunState &state, Messages &messages,
-              const std::function<void()> &afterRecord);
+WriteResult GERA_XML(const QString &name, const OutputTable &table, RunState &state, Messages &messages,
+                     const std::function<void()> &afterRecord);
 
 // The application's title, the title of the writer's messages: "TCE - RO (SIGAP)".
 QString tituloAplicacao();

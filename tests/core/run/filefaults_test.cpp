@@ -6,6 +6,7 @@
 
 #include "data/datapacket.h"
 #include "registers/vereadores.h"
+#include "support/cliprocess.h"
 #include "support/tmpfsmount.h"
 
 #include <QXmlStreamReader>
@@ -103,7 +104,6 @@ class FileFaults : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(QFileInfo::exists(cliPath())) << "build sigap-ro-cli first: " << cliPath().toStdString();
         seedMunicipio(inst);
         saveErrorLog(logPath(), {LogRecord{QStringLiteral("ORGAO.XML"), 1, QStringLiteral("ANTERIOR"),
                                            QStringLiteral("EM ALGUM LUGAR"), QDate(2009, 1, 2), QTime(10, 0)}});
@@ -116,16 +116,16 @@ protected:
 
     QString logPath() const { return inst.dataDir() + QStringLiteral("ERROLOG.XML"); }
 
-    Result gerar() const
+    CliResult gerar() const
     {
-        return cli({QStringLiteral("gerar"), QStringLiteral("--ini"), inst.iniPath(), QStringLiteral("--mes"),
+        return runCli({QStringLiteral("gerar"), QStringLiteral("--ini"), inst.iniPath(), QStringLiteral("--mes"),
                     QStringLiteral("1"), QStringLiteral("--pasta"), folder, QStringLiteral("--grupos"),
                     QStringLiteral("complementares,relacionamento")});
     }
 
     // A failed run: status 3, the failure naming the file and the reason, the previous log
     // kept, nothing left in the folder but complete listed files and untouched old ones.
-    void expectFailure(const Result &r, const QString &file, const QString &reason,
+    void expectFailure(const CliResult &r, const QString &file, const QString &reason,
                        const QMap<QString, QByteArray> &oldFiles = {})
     {
         EXPECT_EQ(r.status, 3) << r.err.toStdString();
@@ -156,7 +156,7 @@ TEST_F(FileFaults, FullDisk)
         GTEST_SKIP() << "a tmpfs cannot be mounted here (needs root)";
     const QByteArray old = "<old unidade file>";
     writeBytes(folder + QStringLiteral("/UnidadeOrcamentaria.xml"), old);
-    const Result r = gerar();
+    const CliResult r = gerar();
     expectFailure(r, QStringLiteral("UnidadeOrcamentaria.xml"), QStringLiteral("No space left on device"),
                   {{QStringLiteral("UnidadeOrcamentaria.xml"), old}});
     EXPECT_TRUE(completeSigapFile(readBytes(folder + QStringLiteral("/Orgao.xml"))));
@@ -173,7 +173,7 @@ TEST_F(FileFaults, ReadOnlyOutputFolder)
     } else {
         ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
     }
-    const Result r = gerar();
+    const CliResult r = gerar();
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     expectFailure(r, QStringLiteral("Orgao.xml"),
                   ::geteuid() == 0 ? QStringLiteral("Read-only file system") : QStringLiteral("Permission denied"));
@@ -188,7 +188,7 @@ TEST_F(FileFaults, ImmutableOldFile)
     writeBytes(path, old);
     if (!setImmutable(path, true))
         GTEST_SKIP() << "the immutable attribute is not available here (file system or privileges)";
-    const Result r = gerar();
+    const CliResult r = gerar();
     setImmutable(path, false);
     expectFailure(r, QStringLiteral("Funcao.xml"), QStringLiteral("is not writable"),
                   {{QStringLiteral("Funcao.xml"), old}});

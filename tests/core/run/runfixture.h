@@ -7,11 +7,9 @@
 #include "sigap/run.h"
 #include "support/testfiles.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -137,33 +135,6 @@ inline QString sigapFile(const QString &name, const QStringList &fields, const Q
         text += QStringLiteral("</Elem") + name + QStringLiteral(">\r\n");
     }
     return text + QStringLiteral("</") + name + QStringLiteral(">\r\n");
-}
-
-// The headless program built beside the tests, run with arguments: its exit status (-1 when
-// it crashed or did not finish) and what it wrote.
-struct Result
-{
-    int status = -1;
-    QString out, err;
-};
-
-inline QString cliPath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/sigap-ro-cli"); }
-
-inline Result cli(const QStringList &args)
-{
-    QProcess process;
-    process.start(cliPath(), args);
-    Result r;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        r.err = QStringLiteral("did not finish");
-        return r;
-    }
-    r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    r.out = QString::fromUtf8(process.readAllStandardOutput());
-    r.err = QString::fromUtf8(process.readAllStandardError());
-    return r;
 }
 
 // The files of a folder, sorted.

@@ -71,9 +71,10 @@ OutputTable orgaoTable()
 TEST_F(XmlWriter, EmptyTableGivesThreeLines)
 {
     OutputTable table = orgaoTable();
-    EXPECT_TRUE(GERA_XML("Orgao", table, state, messages));
+    const WriteResult result = GERA_XML("Orgao", table, state, messages);
+    EXPECT_TRUE(result);
     EXPECT_EQ(readAll(file("Orgao.xml")), crlf({"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<Orgao>", "</Orgao>"}));
-    EXPECT_EQ(state.RegistrosGravados, 0);
+    EXPECT_EQ(result.records, 0);
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
@@ -93,7 +94,8 @@ TEST_F(XmlWriter, RecordsFieldsAndValueKinds)
     n.setInteger(0, 12);
     n.setNull(0);
 
-    ASSERT_TRUE(GERA_XML("Orgao", table, state, messages));
+    const WriteResult result = GERA_XML("Orgao", table, state, messages);
+    ASSERT_TRUE(result);
     EXPECT_EQ(readAll(file("Orgao.xml")), crlf({
                                               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
                                               "<Orgao>",
@@ -113,7 +115,7 @@ TEST_F(XmlWriter, RecordsFieldsAndValueKinds)
                                               "</ElemOrgao>",
                                               "</Orgao>",
                                           }));
-    EXPECT_EQ(state.RegistrosGravados, 2);
+    EXPECT_EQ(result.records, 2);
 }
 
 TEST_F(XmlWriter, DatesTimestampsAndIntegers)
@@ -180,10 +182,10 @@ TEST_F(XmlWriter, CancelBeforeTheCallTouchesNothing)
     writeFile(file("Orgao.xml"), "previous");
     OutputTable table = orgaoTable();
     table.append().setText(2, "2009");
-    state.RegistrosGravados = 7;
     state.Cancelado = 1;
-    EXPECT_FALSE(GERA_XML("Orgao", table, state, messages));
-    EXPECT_EQ(state.RegistrosGravados, 0);
+    const WriteResult result = GERA_XML("Orgao", table, state, messages);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.records, 0);
     EXPECT_EQ(readAll(file("Orgao.xml")), QByteArray("previous"));
     EXPECT_FALSE(QFile::exists(file("Other.xml")));
     EXPECT_FALSE(GERA_XML("Other", table, state, messages));
@@ -200,14 +202,15 @@ TEST_F(XmlWriter, CancelMidwayLeavesTheOldFile)
     for (int i = 1; i <= 3; ++i)
         table.append().setInteger(0, i);
     int calls = 0;
-    EXPECT_FALSE(GERA_XML("N", table, state, messages, [&] {
+    const WriteResult result = GERA_XML("N", table, state, messages, [&] {
         if (++calls == 2)
             state.Cancelado = 1;
-    }));
+    });
+    EXPECT_FALSE(result);
     EXPECT_EQ(readAll(file("N.xml")), "old file");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"N.xml"});
     // The third record was counted before the cancel was seen.
-    EXPECT_EQ(state.RegistrosGravados, 3);
+    EXPECT_EQ(result.records, 3);
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
@@ -245,8 +248,9 @@ TEST_F(XmlWriter, LargeTableIsWrittenWhole)
             + "</c>\r\n</ElemBig>\r\n";
     }
     expected += "</Big>\r\n";
-    ASSERT_TRUE(GERA_XML("Big", table, state, messages));
-    EXPECT_EQ(state.RegistrosGravados, rows);
+    const WriteResult result = GERA_XML("Big", table, state, messages);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result.records, rows);
     const QByteArray written = readAll(file("Big.xml"));
     EXPECT_EQ(written.size(), expected.size());
     EXPECT_TRUE(written == expected);
