@@ -192,7 +192,7 @@ TEST_F(Driver, CancelStopsTheFileAtOnce)
 // no record is filled after it.
 TEST_F(Driver, CancelIsSeenBeforeAndWhileTheSourceIsRead)
 {
-    GeneratorSpec s = family();
+    FileFamily s = family();
     // A thousand rows, read a few hundred at a time between two looks at the cancel flag.
     s.sql = QStringLiteral("WITH RECURSIVE N AS (SELECT 1 AS I FROM RDB$DATABASE UNION ALL "
                            "SELECT I + 1 FROM N WHERE I < 1000) SELECT I AS EMPRESA, 'NOME' AS NOME FROM N");
