@@ -2,10 +2,14 @@
 #include "cli/command.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace sigap::cli {
 
@@ -31,9 +35,32 @@ static void usage(QTextStream &out)
     out << "\nUse \"sigap-ro-cli <comando> --help\" para ver as opções de um comando.\n";
 }
 
+// Commands that write a PDF lay out text with real fonts, which needs a GUI application;
+// the offscreen platform gives one without a display.
+static bool writesPdf(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--pdf") == 0 || qstrncmp(argv[i], "--pdf=", 6) == 0)
+            return true;
+    return false;
+}
+
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    std::unique_ptr<QTemporaryDir> runtimeDir; // a private runtime folder when the session has none
+    std::unique_ptr<QCoreApplication> application;
+    if (writesPdf(argc, argv)) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+            runtimeDir = std::make_unique<QTemporaryDir>();
+            if (runtimeDir->isValid())
+                qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir->path()));
+        }
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication &app = *application;
     QStringList args = app.arguments().mid(1);
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -1,6 +1,6 @@
 // Whatever the database holds, every file the run writes is well-formed XML with one element
 // per line, and free texts reach the files without control characters.
-#include "../demo/demofixture.h"
+#include "support/demofixture.h"
 
 #include "config/zeltini.h"
 #include "data/database.h"
