@@ -40,7 +40,7 @@ const char *kHelp =
     "  --entidade EE     código da entidade; 00 (padrão) todas as entidades\n"
     "  --razao CONTA     escreve também as duas consultas do razão da conta, sem datas\n"
     "                    (\"RAZAO SALDO ANTERIOR\" e \"RAZAO LANCAMENTOS\")\n"
-    "  --ini ARQUIVO     arquivo Zelt.ini da instalação (padrão: o da pasta do programa)\n"
+    "  --ini ARQUIVO     arquivo Zelt.ini da instalação (padrão: procurado como diz sigap-ro-cli --help)\n"
     "  --help            mostra esta ajuda\n"
     "\n"
     "Situação de saída: 0 script escrito; 3 falha (banco de dados ou argumentos inválidos).\n";

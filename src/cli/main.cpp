@@ -32,7 +32,11 @@ static void usage(QTextStream &out)
     std::sort(list.begin(), list.end(), [](const auto &a, const auto &b) { return a.name < b.name; });
     for (const auto &c : list)
         out << "  " << c.name.leftJustified(12) << c.summary << "\n";
-    out << "\nUse \"sigap-ro-cli <comando> --help\" para ver as opções de um comando.\n";
+    out << "\nUse \"sigap-ro-cli <comando> --help\" para ver as opções de um comando.\n"
+        << "\nConfiguração: o arquivo indicado por --ini CAMINHO; sem essa opção, o primeiro\n"
+        << "Zelt.ini (maiúsculas ou minúsculas indiferentes) encontrado, nesta ordem, na pasta\n"
+        << "do próprio programa, em $XDG_CONFIG_HOME/sigap-ro (sem a variável,\n"
+        << "~/.config/sigap-ro) e em /etc/sigap-ro.\n";
 }
 
 // Commands that write a PDF lay out text with real fonts, which needs a GUI application;

@@ -36,7 +36,7 @@ const char *kHelp =
     "  --vincodigo C    código de vínculo (aceita os curingas % e _)\n"
     "  --pagina N       número da primeira página do relatório (padrão 1)\n"
     "  --pdf ARQUIVO    grava também o relatório do razão em PDF\n"
-    "  --ini ARQUIVO    arquivo Zelt.ini a usar (padrão: o da pasta do programa)\n"
+    "  --ini ARQUIVO    arquivo Zelt.ini a usar (padrão: procurado como diz sigap-ro-cli --help)\n"
     "  --help           mostra esta ajuda\n"
     "\n"
     "Saída: 0 razão listado (também quando nenhum lançamento atende aos filtros: só o\n"
