@@ -12,6 +12,7 @@
 #include "registers/ui/frmvereador.h"
 #include "sigap/errorlog.h"
 #include "sigap/messages.h"
+#include "sigap/run.h"
 #include "sigap/ui/artwork.h"
 #include "sigap/ui/frmxml.h"
 #include "sigap/ui/messageboxmessages.h"
@@ -373,18 +374,42 @@ void TFrmPrincipalXMLRO::sbUnidClick()
 
 void TFrmPrincipalXMLRO::sblogClick()
 {
-    QList<LogRecord> records;
-    ReportHeaderData header;
-    try {
-        records = loadErrorLog(errorLogPath(m_db.ini()));
-        header = readReportHeader(m_db);
-    } catch (const std::exception &) {
+    // Only a log that is not there is "not found": a log that cannot be read, and the
+    // database behind the report's header, report their own reason.
+    const QString logFile = errorLogPath(m_db.ini());
+    if (!QFileInfo(logFile).isFile()) {
         m_messages.error(QStringLiteral("Atenção"), QStringLiteral("Arquivo de Log não Econtrado!"));
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const report::Document document = report::layoutForPrinting(errorLogReport(header), errorLogRows(records));
-    QApplication::restoreOverrideCursor();
+    QList<LogRecord> records;
+    try {
+        records = loadErrorLog(logFile);
+    } catch (const std::exception &e) {
+        m_messages.error(QStringLiteral("Atenção"), QStringLiteral("Não foi possível ler o log de erros.\n") + errorMessage(e));
+        return;
+    }
+    ReportHeaderData header;
+    try {
+        header = readReportHeader(m_db);
+    } catch (const std::exception &e) {
+        m_messages.error(QStringLiteral("Erro"),
+                         QStringLiteral("Erro ao ler o banco de dados para o relatório do log de erros.\n") + errorMessage(e));
+        return;
+    }
+    report::Document document;
+    try {
+        // The wait cursor goes back on every way out of the layout.
+        struct WaitCursor
+        {
+            WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+            ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+        } wait;
+        document = report::layoutForPrinting(errorLogReport(header), errorLogRows(records));
+    } catch (const std::exception &e) {
+        m_messages.error(QStringLiteral("Erro"), QStringLiteral("Não foi possível montar o relatório do log de erros.\n")
+                                                     + errorMessage(e));
+        return;
+    }
     presentReport(document);
 }
 
