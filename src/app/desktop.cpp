@@ -10,12 +10,9 @@
 #include "sigap/ui/messageboxmessages.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QPointer>
 #include <QScreen>
 #include <QSocketNotifier>
-#include <QTranslator>
 
 #include <chrono>
 #include <thread>
@@ -97,11 +94,6 @@ int runDesktop(int argc, char **argv, const std::function<void(TFrmPrincipalXMLR
     const auto endedBySignal = [] { return termination::pending() != 0; };
 
     applyDesktopStyle(app);
-    // Qt's own dialogs in Portuguese where the translations are installed.
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
-                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&qtTranslator);
 
     // The data module; its creation reads the exercise, which opens the connection. A failure
     // is shown and start-up goes on: the main window reports it and ends the program.

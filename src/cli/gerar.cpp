@@ -31,7 +31,7 @@ const char *kHelp =
     "  --entidade EE     código da entidade; 00 (padrão) gera o consolidado de todas\n"
     "  --grupos LISTA    grupos de arquivos separados por vírgula: negocios,\n"
     "                    complementares, relacionamento (padrão: os três)\n"
-    "  --ini ARQUIVO     arquivo Zelt.ini da instalação (padrão: o da pasta do programa)\n"
+    "  --ini ARQUIVO     arquivo Zelt.ini da instalação (padrão: procurado como diz sigap-ro-cli --help)\n"
     "  --tempos          acrescenta à tabela de arquivos o tempo de cada arquivo em\n"
     "                    milissegundos\n"
     "  --help            mostra esta ajuda\n"
@@ -87,7 +87,7 @@ public:
     void fileFinished(int, const FileRow &file) override
     {
         clearProgress();
-        out() << cell(file.name, 38) << cellRight(QString::number(file.count), 10) << "  "
+        out() << cell(file.name, 38) << cellRight(file.countText(), 10) << "  "
               << cell(file.date.toString(QStringLiteral("dd/MM/yyyy")), 10) << cellRight(file.sizeText(), 16)
               << "  ";
         if (m_tempos)
@@ -248,7 +248,7 @@ int runGerar(const QStringList &args)
         case RunOutcome::Cancelled:
             return cancelled(SIGINT);
         case RunOutcome::Failed:
-            if (!generation.failureDetail().isEmpty() && generation.failureDetail() != messages.lastText)
+            if (!generation.failureDetail().isEmpty() && !messages.lastText.contains(generation.failureDetail()))
                 err() << "Detalhe do erro: " << terminalText(generation.failureDetail()) << "\n";
             err().flush();
             return ExitFailure;

@@ -83,22 +83,33 @@ QStringList ZeltIni::searchFolders()
 {
     // Without an application object (tools, early start-up) the executable is found by the
     // link the system keeps for the running process.
-    const QString programFolder =
-        QCoreApplication::instance()
-            ? QCoreApplication::applicationDirPath()
-            : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
-    return {programFolder};
+    const QString folder = QCoreApplication::instance()
+                               ? QCoreApplication::applicationDirPath()
+                               : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
+    return searchFolders(folder);
 }
 
-QString ZeltIni::defaultPath()
+QStringList ZeltIni::searchFolders(const QString &executableFolder)
 {
-    const QStringList folders = searchFolders();
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty() || QDir::isRelativePath(config)) // relative values are ignored, as the XDG rules say
+        config = QDir::homePath() + QStringLiteral("/.config");
+    return {executableFolder, config + QStringLiteral("/sigap-ro"), QStringLiteral("/etc/sigap-ro")};
+}
+
+QString ZeltIni::locate(const QStringList &folders)
+{
     for (const QString &folder : folders) {
         const QString path = pathIn(folder);
         if (QFileInfo(path).isFile())
             return path;
     }
-    return pathIn(folders.first());
+    return folders.isEmpty() ? QStringLiteral("Zelt.ini") : pathIn(folders.first());
+}
+
+QString ZeltIni::defaultPath()
+{
+    return locate(searchFolders());
 }
 
 QString ZeltIni::pathIn(const QString &folder)
@@ -106,8 +117,6 @@ QString ZeltIni::pathIn(const QString &folder)
     const QString found = findFile(folder, QStringLiteral("Zelt.ini"));
     return found.isEmpty() ? QDir(folder).filePath(QStringLiteral("Zelt.ini")) : found;
 }
-
-ZeltIni::ZeltIni() : m_path(defaultPath()), m_searched(true) {}
 
 ZeltIni::ZeltIni(QString path) : m_path(std::move(path)) {}
 

@@ -31,22 +31,22 @@ struct ZeltValues
 class ZeltIni
 {
 public:
-    // The folders where the ini file is looked for, in order: the folder of the running
-    // executable.
+    // The folders searched for the ini file, in order: the executable's folder (a portable
+    // installation), then $XDG_CONFIG_HOME/sigap-ro (default ~/.config/sigap-ro), then
+    // /etc/sigap-ro.
     static QStringList searchFolders();
-    // The first "Zelt.ini" (matched without regard to case) of searchFolders(); the name it
-    // would have in the first folder when there is none.
+    static QStringList searchFolders(const QString &executableFolder);
+    // The first of the folders that holds the ini file (its name matched without regard to
+    // case); the first folder's "Zelt.ini" when none does.
+    static QString locate(const QStringList &folders);
+    // The ini file of this program: locate(searchFolders()).
     static QString defaultPath();
     // The ini file of a folder: its entry named "zelt.ini" in any case ("Zelt.ini" preferred);
     // folder + "/Zelt.ini" when there is none.
     static QString pathIn(const QString &folder);
 
-    // The ini file found in searchFolders().
-    ZeltIni();
-    explicit ZeltIni(QString path);
+    explicit ZeltIni(QString path = defaultPath());
     const QString &path() const { return m_path; }
-    // True when the path was found by looking in searchFolders() (not given by the caller).
-    bool searched() const { return m_searched; }
 
     // Reads the file now; a missing file or key yields the defaults.
     ZeltValues read() const;
@@ -55,7 +55,6 @@ public:
 
 private:
     QString m_path;
-    bool m_searched = false;
 };
 
 // Composes the location for a path code ("D", "B", "DA2", ...) as the installation's

@@ -70,7 +70,7 @@ QString connectionFailure(const ZeltIni &ini, const QString &location, const fb:
         QStringList folders;
         for (const QString &folder : ZeltIni::searchFolders())
             folders << QDir::toNativeSeparators(folder);
-        const bool looked = ini.searched() || folders.contains(QDir::toNativeSeparators(QFileInfo(ini.path()).absolutePath()));
+        const bool looked = folders.contains(QDir::toNativeSeparators(QFileInfo(ini.path()).absolutePath()));
         if (looked)
             lines << QStringLiteral("Nenhum arquivo de configuração Zelt.ini foi encontrado; procurado em: %1")
                          .arg(folders.join(QStringLiteral(", ")));
