@@ -19,8 +19,9 @@ using namespace sigap::test;
 
 namespace {
 
-// The fixed tables of the small town.
-constexpr int kFixedLines = 55, kFixedUnits = 12, kFixedRevenue = 16, kFixedBankAccounts = 8;
+// The fixed tables of the small town (its units include the one left without the court's
+// identifier for the parameter window).
+constexpr int kFixedLines = 55, kFixedUnits = 13, kFixedRevenue = 16, kFixedBankAccounts = 8;
 
 // A large city (scale 100) has thousands of budget lines over dozens of units, hundreds of
 // revenue lines and covers every function; the small town keeps its fixed tables only.
