@@ -172,7 +172,8 @@ private:
     {
         double h = band.height;
         for (const Element &e : band.elements)
-            if (e.kind == Element::Kind::Text && e.wrap && e.value && !e.value(ctx).isEmpty())
+            if (e.kind == Element::Kind::Text && e.wrap && e.value && (!e.visible || e.visible(ctx))
+                && !e.value(ctx).isEmpty())
                 h = std::max(h, e.rect.top() + m_measure.lineHeight(e.font));
         return h;
     }
@@ -182,6 +183,8 @@ private:
         QList<Prepared> out;
         double h = band.height;
         for (const Element &e : band.elements) {
+            if (e.visible && !e.visible(ctx))
+                continue;
             Prepared p;
             p.element = &e;
             if (e.kind == Element::Kind::Text && e.value)

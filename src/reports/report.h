@@ -51,6 +51,9 @@ struct Element
     bool wrap = false;     // multi-line: the band stretches to hold every line
     QByteArray image;      // Image: encoded picture (PNG, JPEG, BMP, ...)
     quint32 color = 0xff000000; // ARGB: text and line colour, Box fill
+    // Printed only when this returns true for the row (null: always printed); alternate
+    // shading and per-row variants of a field use it.
+    std::function<bool(const Context &)> visible;
 
     static Element text(QRectF rect, ValueFn value, Font font = {}, Align align = Align::Left);
     static Element label(QRectF rect, const QString &text, Font font = {}, Align align = Align::Left);
