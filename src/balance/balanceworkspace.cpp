@@ -295,6 +295,15 @@ QList<DisplayRow> BalanceWorkspace::rows(const BalanceSelection &sel, int displa
     return out;
 }
 
+bool BalanceWorkspace::hasRows(const BalanceSelection &sel, int displayMes)
+{
+    fb::Params params{{QStringLiteral("MES"), displayMes}};
+    QString sql = QStringLiteral("SELECT FIRST 1 A.BALCO FROM CONPLA_TCE_MES A INNER JOIN CONPLA_TCE B ON "
+                                 "A.BALCO=B.BALCO WHERE A.MES=:MES");
+    sql += sel.tipo == TrialBalance::Isolado ? isolatedCondition(sel, params) : QStringLiteral(" AND A.UG<>0");
+    return !m_db.rows(sql, params).isEmpty();
+}
+
 BalanceTotals BalanceWorkspace::totals(const BalanceSelection &sel, int displayMes)
 {
     fb::Params params;

@@ -118,6 +118,8 @@ public:
     // entity's rows (or the same-code entities'); the joint and the consolidated kinds every
     // entity's rows plus, per account, a UG 0 row summing them.
     QList<DisplayRow> rows(const BalanceSelection &sel, int displayMes);
+    // Whether rows() would return any row (without reading them).
+    bool hasRows(const BalanceSelection &sel, int displayMes);
     BalanceTotals totals(const BalanceSelection &sel, int displayMes);
 
     // The statements rows() and totals() run, with their values.

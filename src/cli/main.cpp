@@ -1,11 +1,15 @@
 // sigap-ro-cli: the program's jobs without a display.
+#include "cli/clipdf.h"
 #include "cli/command.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 namespace sigap::cli {
 
@@ -31,10 +35,30 @@ static void usage(QTextStream &out)
     out << "\nUse \"sigap-ro-cli <comando> --help\" para ver as opções de um comando.\n";
 }
 
+// The graphical application object complains about a missing runtime folder on machines
+// without a desktop session; the PDF does not need one.
+static void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (message.startsWith(QLatin1String("QStandardPaths:")))
+        return;
+    QTextStream(stderr) << message << "\n";
+    if (type == QtFatalMsg)
+        std::abort();
+}
+
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    // Reports are drawn only for a PDF; then fonts and painting need a graphical application,
+    // on the offscreen platform unless another one is chosen.
+    bool pdf = false;
+    for (int i = 1; i < argc; ++i)
+        pdf = pdf || sigap::cli::wantsPdf({QString::fromLocal8Bit(argv[i])});
+    if (pdf && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (pdf)
+        qInstallMessageHandler(quietMessages);
+    std::unique_ptr<QCoreApplication> app(pdf ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
+    QStringList args = app->arguments().mid(1);
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {

@@ -125,7 +125,7 @@ Definition balanceteReport(const ReportHeaderData &header, const QString &exerci
     const double w = def.bodyWidth();
 
     // Column positions (mm from the left margin).
-    const double xCc = 26, xUg = 33, xTit = 1.25 * kInch + 8.5, xGr = 98, xSi = 102, xDb = 125, xCr = 148,
+    const double xCc = 27, xUg = 34, xTit = 1.25 * kInch + 8.5, xGr = 98, xSi = 102, xDb = 125, xCr = 148,
                  xSf = 171, xDc = 194;
     const double colW = 22;
 
@@ -156,7 +156,7 @@ Definition balanceteReport(const ReportHeaderData &header, const QString &exerci
     d.elements << shade;
     const Font f = font(6.5);
     auto analitica = [](const Context &c) { return c.text(QStringLiteral("TIPO")) == QLatin1String("A"); };
-    d.elements << Element::text(QRectF(0, 0.2, xCc, 3.4), field(QStringLiteral("BALCO")), f);
+    d.elements << Element::text(QRectF(0, 0.2, xCc, 3.4), field(QStringLiteral("BALCO")), font(6));
     d.elements << Element::text(QRectF(xCc, 0.2, 7, 3.4), field(QStringLiteral("CC")), f);
     d.elements << Element::text(QRectF(xUg, 0.2, 6, 3.4),
                                 [](const Context &c) {
