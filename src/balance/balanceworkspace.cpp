@@ -295,6 +295,22 @@ QList<DisplayRow> BalanceWorkspace::rows(const BalanceSelection &sel, int displa
     return out;
 }
 
+bool BalanceWorkspace::ledgerDates(int mes, int ano, QDate *de, QDate *ate)
+{
+    if (mes <= 12) {
+        *de = mes == 0 ? QDate(ano, 1, 1) : QDate(ano, mes, mes == 1 ? 2 : 1);
+        *ate = mes == 0 ? QDate(ano, 1, 1) : QDate(ano, mes, DIAS_NO_MES(mes, ano));
+        return true;
+    }
+    const QList<QVariantMap> d = m_db.rows(mes == 13 ? QStringLiteral("SELECT FIRST 1 DATAE FROM CONDIA_TCE WHERE (IE>=32 AND IE<=34)")
+                                                     : QStringLiteral("SELECT FIRST 1 DATAE FROM CONDIA_TCE WHERE IE=34"));
+    if (d.isEmpty())
+        return false;
+    *de = QDate(ano, 1, 1);
+    *ate = d.first().value(QStringLiteral("DATAE")).toDate();
+    return true;
+}
+
 bool BalanceWorkspace::hasRows(const BalanceSelection &sel, int displayMes)
 {
     fb::Params params{{QStringLiteral("MES"), displayMes}};

@@ -6,6 +6,7 @@
 #include "balance/money.h"
 #include "data/fb.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -121,6 +122,11 @@ public:
     // Whether rows() would return any row (without reading them).
     bool hasRows(const BalanceSelection &sel, int displayMes);
     BalanceTotals totals(const BalanceSelection &sel, int displayMes);
+
+    // The dates of the ledger opened from the trial balance of period mes, in exercise ano:
+    // the month (from 2 January for January, 1 January only for the opening); for 13 and 14
+    // from 1 January to the date of the closing postings. False when 13 or 14 have none.
+    bool ledgerDates(int mes, int ano, QDate *de, QDate *ate);
 
     // The statements rows() and totals() run, with their values.
     QString rowsSql(const BalanceSelection &sel, int displayMes, fb::Params &params) const;
