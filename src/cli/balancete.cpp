@@ -168,8 +168,6 @@ int run(const QStringList &args)
         db.create();
         applySameCode(db, bal);
         return verOnly ? visualizar(db, bal, pdf) : recalcular(db, bal);
-    } catch (const BalanceError &e) {
-        err() << "Erro: " << e.message() << "\n";
     } catch (const std::exception &e) {
         err() << "Erro: " << errorMessage(e) << "\n";
     }

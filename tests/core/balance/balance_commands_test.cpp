@@ -1,11 +1,9 @@
 // The trial balance commands of the headless program, run as a separate process:
 // "inconsistencias", "titulos" and "balancete" (recalculation and --visualizar).
 #include "balancefixture.h"
+#include "support/cliprocess.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace sigap {
@@ -15,20 +13,11 @@ const QString CAIXA = QStringLiteral("111110100000000");
 const QString FORN = QStringLiteral("211100000000000");
 const QString TITULO = QStringLiteral("100000000000000");
 
-struct Result
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
 class BalanceCommandsTest : public test::BalanceFixture
 {
 protected:
     void SetUp() override
     {
-        program = QCoreApplication::applicationDirPath() + QStringLiteral("/sigap-ro-cli");
-        ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
         entity(1, 100);
         entity(2, 200);
         account(TITULO, "S", "F", "");
@@ -37,13 +26,10 @@ protected:
     }
 
     // The embedded engine opens a database for one process at a time.
-    Result cli(const QStringList &args)
+    test::CliResult cli(const QStringList &args)
     {
         inst.attachment().close();
-        QProcess p;
-        p.start(program, args + QStringList{QStringLiteral("--ini"), inst.iniPath()});
-        EXPECT_TRUE(p.waitForFinished(120000));
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return test::runCli(args + QStringList{QStringLiteral("--ini"), inst.iniPath()});
     }
 
     // The fixture's own connection, again, after a command ran.
@@ -59,7 +45,6 @@ protected:
 
     static QStringList lines(const QString &text) { return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
 
-    QString program;
     QTemporaryDir tmp;
 };
 
@@ -73,14 +58,14 @@ TEST_F(BalanceCommandsTest, InconsistenciasPrintsTheReportLinesAndTellsByItsExit
     row(3, 2, CAIXA, 0, 0, 0, 0);
     const QString inverted = QStringLiteral("->CONTA \"211100000000000-TITULO 211100000000000\" NATUREZA ->C SALDO FINAL:10,00");
 
-    Result balanced = cli({QStringLiteral("inconsistencias"), QStringLiteral("--periodo"), QStringLiteral("2"),
+    test::CliResult balanced = cli({QStringLiteral("inconsistencias"), QStringLiteral("--periodo"), QStringLiteral("2"),
                            QStringLiteral("--tipo"), QStringLiteral("0"), QStringLiteral("--entidade"), QStringLiteral("1")});
-    EXPECT_EQ(balanced.exitCode, 0) << balanced.err.toStdString();
+    EXPECT_EQ(balanced.status, 0) << balanced.err.toStdString();
     EXPECT_TRUE(balanced.out.isEmpty()) << balanced.out.toStdString();
 
-    Result found = cli({QStringLiteral("inconsistencias"), QStringLiteral("--periodo"), QStringLiteral("3"),
+    test::CliResult found = cli({QStringLiteral("inconsistencias"), QStringLiteral("--periodo"), QStringLiteral("3"),
                         QStringLiteral("--tipo"), QStringLiteral("0"), QStringLiteral("--entidade"), QStringLiteral("1")});
-    EXPECT_EQ(found.exitCode, 1) << found.err.toStdString();
+    EXPECT_EQ(found.status, 1) << found.err.toStdString();
     const QStringList out = found.out.split(QLatin1Char('\n'));
     ASSERT_GE(out.size(), 4);
     EXPECT_EQ(out[0], QStringLiteral("SOMATÓRIA DOS SALDOS FINAIS DEVEM SER ZERO O VALOR ATUAL É:20,00"));
@@ -107,8 +92,8 @@ TEST_F(BalanceCommandsTest, InconsistenciasPrintsTheReportLinesAndTellsByItsExit
     };
     for (const Refusal &r : refusals) {
         SCOPED_TRACE(r.args.join(QLatin1Char(' ')).toStdString());
-        const Result res = cli(QStringList{QStringLiteral("inconsistencias")} + r.args);
-        EXPECT_EQ(res.exitCode, r.exit);
+        const test::CliResult res = cli(QStringList{QStringLiteral("inconsistencias")} + r.args);
+        EXPECT_EQ(res.status, r.exit);
         EXPECT_TRUE(res.err.contains(r.message)) << res.err.toStdString();
         EXPECT_TRUE(res.out.isEmpty());
     }
@@ -119,9 +104,9 @@ TEST_F(BalanceCommandsTest, InconsistenciasPrintsTheReportLinesAndTellsByItsExit
 TEST_F(BalanceCommandsTest, InconsistenciasOfTheOpeningUsesTheLoadedClosingForTheTotals)
 {
     row(-1, 1, CAIXA, 7, 0, 0, 7);
-    const Result r = cli({QStringLiteral("inconsistencias"), QStringLiteral("--periodo"), QStringLiteral("0"),
+    const test::CliResult r = cli({QStringLiteral("inconsistencias"), QStringLiteral("--periodo"), QStringLiteral("0"),
                           QStringLiteral("--tipo"), QStringLiteral("0"), QStringLiteral("--entidade"), QStringLiteral("1")});
-    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_EQ(r.status, 1) << r.err.toStdString();
     EXPECT_EQ(lines(r.out), (QStringList{QStringLiteral("SOMATÓRIA DOS SALDOS INICIAIS DEVEM SER ZERO O VALOR ATUAL É:7,00"),
                                          QStringLiteral("SOMATÓRIA DOS SALDOS FINAIS DEVEM SER ZERO O VALOR ATUAL É:7,00")}));
 }
@@ -129,16 +114,16 @@ TEST_F(BalanceCommandsTest, InconsistenciasOfTheOpeningUsesTheLoadedClosingForTh
 TEST_F(BalanceCommandsTest, TitulosListsPostingsOnSyntheticAccountsAsCsvAndPdf)
 {
     const QString pdf = tmp.filePath(QStringLiteral("titulos.pdf"));
-    Result none = cli({QStringLiteral("titulos")});
-    EXPECT_EQ(none.exitCode, 0) << none.err.toStdString();
+    test::CliResult none = cli({QStringLiteral("titulos")});
+    EXPECT_EQ(none.status, 0) << none.err.toStdString();
     EXPECT_EQ(none.out, QStringLiteral("UG;SEQUENCIA;DATA;CONTA;HISTORICO;CREDITO;DEBITO\n"));
 
     reopen();
     post(2, QDate(2009, 11, 3), TITULO, "0", "1234.5", QStringLiteral("PAGTO; \"NF\" 12"));
     post(1, QDate(2009, 1, 2), CAIXA, "5", "0");
     post(1, QDate(2009, 2, 9), TITULO, "7", "0", QStringLiteral("AJUSTE"));
-    Result some = cli({QStringLiteral("titulos"), QStringLiteral("--pdf"), pdf});
-    EXPECT_EQ(some.exitCode, 1) << some.err.toStdString();
+    test::CliResult some = cli({QStringLiteral("titulos"), QStringLiteral("--pdf"), pdf});
+    EXPECT_EQ(some.status, 1) << some.err.toStdString();
     EXPECT_EQ(some.out, QStringLiteral("UG;SEQUENCIA;DATA;CONTA;HISTORICO;CREDITO;DEBITO\n"
                                        "1;3;09/02/2009;100000000000000;AJUSTE;0,00;7,00\n"
                                        "2;1;03/11/2009;100000000000000;\"PAGTO; \"\"NF\"\" 12\";1.234,50;0,00\n"));
@@ -154,9 +139,9 @@ TEST_F(BalanceCommandsTest, BalanceteRefusesToComputeWithPostingsInAccountsMissi
 {
     post(1, QDate(2009, 3, 5), CAIXA, "10", "0");
     post(1, QDate(2009, 3, 5), QStringLiteral("999999999999999"), "0", "10");
-    const Result r = cli({QStringLiteral("balancete"), QStringLiteral("--periodo"), QStringLiteral("3"),
+    const test::CliResult r = cli({QStringLiteral("balancete"), QStringLiteral("--periodo"), QStringLiteral("3"),
                           QStringLiteral("--tipo"), QStringLiteral("1")});
-    EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+    EXPECT_EQ(r.status, 2) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringLiteral("CONTA N.º 999999999999999 NÃO CADASTRADA NO PLANO DE CONTAS (CONTROLE N.º 2 - UG 1)\n"));
     reopen();
     EXPECT_TRUE(db().rows(QStringLiteral("SELECT * FROM CONPLA_TCE_MES")).isEmpty());
@@ -167,18 +152,18 @@ TEST_F(BalanceCommandsTest, BalanceteComputesThenWarnsAboutSyntheticPostingsAndL
     post(1, QDate(2009, 3, 5), CAIXA, "10", "0");
     post(1, QDate(2009, 3, 5), FORN, "0", "10");
     post(2, QDate(2009, 3, 6), TITULO, "1", "0");
-    const Result r = cli({QStringLiteral("balancete"), QStringLiteral("--periodo"), QStringLiteral("3"),
+    const test::CliResult r = cli({QStringLiteral("balancete"), QStringLiteral("--periodo"), QStringLiteral("3"),
                           QStringLiteral("--tipo"), QStringLiteral("1")});
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral(
         "ERRO NA CHECAGEM: Os lançamentos mostrados anteriormente em contas títulos podem prejudicar o balancete!")))
         << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("1 lançamento em contas sintéticas"))) << r.err.toStdString();
 
     const QString pdf = tmp.filePath(QStringLiteral("balancete.pdf"));
-    const Result v = cli({QStringLiteral("balancete"), QStringLiteral("--visualizar"), QStringLiteral("--periodo"),
+    const test::CliResult v = cli({QStringLiteral("balancete"), QStringLiteral("--visualizar"), QStringLiteral("--periodo"),
                           QStringLiteral("3"), QStringLiteral("--tipo"), QStringLiteral("1"), QStringLiteral("--pdf"), pdf});
-    EXPECT_EQ(v.exitCode, 0) << v.err.toStdString();
+    EXPECT_EQ(v.status, 0) << v.err.toStdString();
     EXPECT_EQ(v.out, QStringLiteral("CONTA;UG;TP;TITULO;GR;SALDO_ANTERIOR;DEBITO;CREDITO;SALDO_ATUAL;DC;CC\n"
                                     "100000000000000;0;S;TITULO 100000000000000;F;0,00;11,00;0,00;11,00;;\n"
                                     "100000000000000;1;S;TITULO 100000000000000;F;0,00;10,00;0,00;10,00;;\n"
@@ -193,9 +178,9 @@ TEST_F(BalanceCommandsTest, BalanceteComputesThenWarnsAboutSyntheticPostingsAndL
     EXPECT_TRUE(text.contains(QStringLiteral("(10,00)"))) << "negatives in parentheses";
     EXPECT_TRUE(text.contains(QStringLiteral("1.1.1.1.1.01.00.00.00.00")));
 
-    const Result empty = cli({QStringLiteral("balancete"), QStringLiteral("--visualizar"), QStringLiteral("--periodo"),
+    const test::CliResult empty = cli({QStringLiteral("balancete"), QStringLiteral("--visualizar"), QStringLiteral("--periodo"),
                               QStringLiteral("4"), QStringLiteral("--tipo"), QStringLiteral("1")});
-    EXPECT_EQ(empty.exitCode, 1);
+    EXPECT_EQ(empty.status, 1);
     EXPECT_TRUE(empty.out.isEmpty());
     EXPECT_TRUE(empty.err.contains(QStringLiteral("Clique em recalcular! Pois nada foi encontrado para o mês escolhido!")));
 }

@@ -2,9 +2,8 @@
 // balance for each period, postings on a synthetic account and an inverted balance.
 #include "config/zeltini.h"
 #include "data/database.h"
+#include "support/cliprocess.h"
 
-#include <QCoreApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -13,26 +12,11 @@ using namespace sigap;
 
 namespace {
 
-struct Result
-{
-    int exitCode = -1;
-    QString out, err;
-};
-
-Result cli(const QStringList &args)
-{
-    QProcess p;
-    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/sigap-ro-cli"), args);
-    EXPECT_TRUE(p.waitForFinished(180000));
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
-
 TEST(DemoTrialBalance, EveryPeriodComputedWithMistakesTheChecksFind)
 {
     QTemporaryDir dir;
     const QString ini = dir.path() + QStringLiteral("/Zelt.ini");
-    ASSERT_EQ(cli({QStringLiteral("demo"), dir.path()}).exitCode, 0);
+    ASSERT_EQ(test::runCli({QStringLiteral("demo"), dir.path()}).status, 0);
     {
         Database db{ZeltIni(ini)};
         db.create();
@@ -43,13 +27,13 @@ TEST(DemoTrialBalance, EveryPeriodComputedWithMistakesTheChecksFind)
         EXPECT_EQ(db.rows(QStringLiteral("SELECT TRANSP_WEB FROM CADCLI")).first().value(QStringLiteral("TRANSP_WEB")).toString(),
                   QStringLiteral("S"));
     }
-    const Result titulos = cli({QStringLiteral("titulos"), QStringLiteral("--ini"), ini});
-    EXPECT_EQ(titulos.exitCode, 1);
+    const test::CliResult titulos = test::runCli({QStringLiteral("titulos"), QStringLiteral("--ini"), ini});
+    EXPECT_EQ(titulos.status, 1);
     EXPECT_EQ(titulos.out.count(QLatin1Char('\n')), 3) << titulos.out.toStdString(); // header and two postings
 
-    const Result checks = cli({QStringLiteral("inconsistencias"), QStringLiteral("--periodo"), QStringLiteral("12"),
+    const test::CliResult checks = test::runCli({QStringLiteral("inconsistencias"), QStringLiteral("--periodo"), QStringLiteral("12"),
                                QStringLiteral("--tipo"), QStringLiteral("1"), QStringLiteral("--ini"), ini});
-    EXPECT_EQ(checks.exitCode, 1);
+    EXPECT_EQ(checks.status, 1);
     EXPECT_TRUE(checks.out.contains(QStringLiteral("->CONTA \"211110200000000-CONSIGNAÇÕES BANCÁRIAS\" NATUREZA ->C")))
         << checks.out.toStdString();
     EXPECT_FALSE(checks.out.contains(QStringLiteral("SOMATÓRIA"))) << "the demo's trial balance itself balances";
