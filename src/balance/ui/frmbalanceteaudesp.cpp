@@ -205,7 +205,7 @@ TfrmBalanceteAUDESP::TfrmBalanceteAUDESP(Database &db, Messages &messages, QWidg
     presentReport = [this](const report::Document &document) { previewModal(document, m_messages, this); };
 
     build();
-    resize(1000, 680);
+    resize(1180, 720);
 }
 
 TfrmBalanceteAUDESP::~TfrmBalanceteAUDESP() = default;
@@ -249,12 +249,15 @@ void TfrmBalanceteAUDESP::build()
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->verticalHeader()->setDefaultSectionSize(18);
+    QFont gridFont = DBGrid1->font();
+    gridFont.setPointSizeF(gridFont.pointSizeF() - 1);
+    DBGrid1->setFont(gridFont);
     DBGrid1->verticalHeader()->setFixedWidth(12);
     QPalette gp = DBGrid1->palette();
     gp.setColor(QPalette::Highlight, kSelected);
     gp.setColor(QPalette::HighlightedText, Qt::black);
     DBGrid1->setPalette(gp);
-    const int widths[] = {134, 23, 25, 192, 25, 95, 83, 80, 92, 30, 40};
+    const int widths[] = {170, 30, 28, 250, 28, 112, 108, 108, 112, 34, 44};
     for (int c = 0; c < BalanceteModel::ColumnCount; ++c)
         DBGrid1->setColumnWidth(c, widths[c]);
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { run([this] { DBGrid1DblClick(); }); });
