@@ -231,7 +231,7 @@ Definition relatorio1Report()
     def.marginLeft = def.marginTop = def.marginRight = def.marginBottom = 6.35;
     const double w = def.bodyWidth();
 
-    const double xSeq = 14, xData = 30, xConta = 48, xHist = 76, xCr = 150, xDb = 177;
+    const double xSeq = 14, xData = 32, xConta = 50, xHist = 78, xCr = 150, xDb = 177;
     Band &ph = def.pageHeader;
     ph.height = 30;
     ph.elements << Element::label(QRectF(0, 0, w, 8), QStringLiteral("D  I  Á  R  I  O"), font(16, true), Align::Center);
