@@ -12,6 +12,8 @@
 #include "data/database.h"
 #include "data/fb.h"
 #include "reports/balancetereports.h"
+#include "reports/print/reportrender.h"
+#include "reports/publicacao.h"
 #include "sigap/messages.h"
 
 #include <QFileInfo>
@@ -26,7 +28,7 @@ void help(QTextStream &out)
 {
     out << "Uso: sigap-ro-cli balancete --periodo N --tipo 0|1|2 [--entidade E] [--mesmo-codigo] [--ini ARQUIVO]\n"
            "     sigap-ro-cli balancete --visualizar --periodo N --tipo 0|1|2 [--entidade E] [--mesmo-codigo]\n"
-           "                            [--pdf ARQUIVO] [--ini ARQUIVO]\n"
+           "                            [--pdf ARQUIVO [--publicar]] [--ini ARQUIVO]\n"
            "\n"
            "Sem --visualizar, recalcula o balancete de verificação do período na tabela\n"
            "CONPLA_TCE_MES: antes verifica os lançamentos em contas que não estão no plano de\n"
@@ -41,7 +43,9 @@ void help(QTextStream &out)
         << kBalanceOptionsHelp
         << "  --visualizar     lista o balancete calculado em vez de recalculá-lo\n"
            "  --pdf ARQUIVO    com --visualizar, grava também o balancete impresso em PDF\n"
-           "  --ini ARQUIVO    arquivo Zelt.ini a usar (padrão: o da pasta do programa)\n"
+           "  --publicar       com --pdf, publica o balancete impresso no Portal da Transparência\n"
+           "                   (tabela TAB_TRANSP_WEB), quando a publicação está ativa\n"
+           "  --ini ARQUIVO    arquivo Zelt.ini a usar (padrão: procurado como diz sigap-ro-cli --help)\n"
            "  --help           mostra esta ajuda\n"
            "\n"
            "Saída: 0 calculado ou listado; 1 nada calculado para o período (--visualizar);\n"
@@ -107,7 +111,7 @@ int recalcular(Database &db, const BalanceOptions &bal)
     return ExitOk;
 }
 
-int visualizar(Database &db, const BalanceOptions &bal, const QString &pdf)
+int visualizar(Database &db, const BalanceOptions &bal, const QString &pdf, bool publicarPdf)
 {
     BalanceWorkspace ws(db);
     const int mostrado = ws.displayPeriod(bal.sel).mes; // the opening when both exist
@@ -130,11 +134,27 @@ int visualizar(Database &db, const BalanceOptions &bal, const QString &pdf)
         const QString mes = TrialBalance::periodLabels().at(bal.sel.mes);
         const report::Definition def =
             balanceteReport(readReportHeader(db), db.anoExercicio(), titulo, mes, ws.totals(bal.sel, mostrado));
+        const report::Document document = printedDocument(def, balanceteRows(rows));
         QString error;
-        if (!writeReportPdf(def, balanceteRows(rows), QFileInfo(pdf).absoluteFilePath(), &error)) {
+        if (!writeReportPdf(document, QFileInfo(pdf).absoluteFilePath(), &error)) {
             err() << "Erro: " << error << "\n";
             err().flush();
             return ExitFailure;
+        }
+        if (publicarPdf) {
+            if (!PUBLICA_WEB_ATIVO(db)) {
+                err() << "Publicação no Portal da Transparência desativada (CADCLI.TRANSP_WEB diferente de \"S\"): "
+                         "nada foi publicado.\n";
+                err().flush();
+                return ExitOk;
+            }
+            StderrMessages messages;
+            const bool stored = publicar(db, messages, balancetePublicacao(bal.sel.tipo, bal.sel.mes, bal.sel.entidade),
+                                         [&](const QString &file) {
+                                             return report::CONFIGURA_RELATORIO(document, QStringLiteral("PDF"), file);
+                                         });
+            if (!stored)
+                return ExitFailure;
         }
     }
     return ExitOk;
@@ -146,7 +166,7 @@ int run(const QStringList &args)
         args,
         {QStringLiteral("periodo"), QStringLiteral("tipo"), QStringLiteral("entidade"), QStringLiteral("ini"),
          QStringLiteral("pdf")},
-        {QStringLiteral("mesmo-codigo"), QStringLiteral("visualizar")});
+        {QStringLiteral("mesmo-codigo"), QStringLiteral("visualizar"), QStringLiteral("publicar")});
     if (options.help) {
         help(out());
         out().flush();
@@ -158,6 +178,9 @@ int run(const QStringList &args)
     const QString pdf = options.value(QStringLiteral("pdf"));
     if (options.has(QStringLiteral("pdf")) && (!verOnly || pdf.isEmpty()))
         return usageError(QStringLiteral("--pdf vale só com --visualizar e precisa do nome do arquivo"));
+    const bool publicarPdf = options.has(QStringLiteral("publicar"));
+    if (publicarPdf && pdf.isEmpty())
+        return usageError(QStringLiteral("--publicar vale só com --visualizar --pdf ARQUIVO"));
     BalanceOptions bal;
     QString error;
     if (!balanceOptions(options, &bal, &error))
@@ -167,7 +190,7 @@ int run(const QStringList &args)
         Database db{ZeltIni(iniPathOption(options))};
         db.create();
         applySameCode(db, bal);
-        return verOnly ? visualizar(db, bal, pdf) : recalcular(db, bal);
+        return verOnly ? visualizar(db, bal, pdf, publicarPdf) : recalcular(db, bal);
     } catch (const std::exception &e) {
         err() << "Erro: " << errorMessage(e) << "\n";
     }

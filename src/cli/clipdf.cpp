@@ -1,30 +1,20 @@
 #include "cli/clipdf.h"
 
 #include "reports/balancetereports.h"
-#include "reports/ui/reportrender.h"
-
-#include <QGuiApplication>
+#include "reports/print/reportrender.h"
 
 namespace sigap::cli {
 
-bool writeReportPdf(const report::Definition &definition, const QList<QVariantMap> &rows, const QString &file,
-                    QString *error)
+report::Document printedDocument(const report::Definition &definition, const QList<QVariantMap> &rows)
 {
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        *error = QStringLiteral("não foi possível preparar a impressão do relatório.");
-        return false;
-    }
     report::Document document = report::layoutForPrinting(definition, rows);
     numberPages(document);
-    return report::savePdf(document, file, error);
+    return document;
 }
 
-bool wantsPdf(const QStringList &args)
+bool writeReportPdf(const report::Document &document, const QString &file, QString *error)
 {
-    for (const QString &a : args)
-        if (a == QLatin1String("--pdf") || a.startsWith(QLatin1String("--pdf=")))
-            return true;
-    return false;
+    return report::savePdf(document, file, error);
 }
 
 } // namespace sigap::cli

@@ -5,13 +5,12 @@
 
 namespace sigap::cli {
 
-// Lays the rows out and writes the PDF (pages numbered "N de M"). On failure returns false
-// with a Portuguese message in *error.
-bool writeReportPdf(const report::Definition &definition, const QList<QVariantMap> &rows, const QString &file,
-                    QString *error);
+// Lays the rows out as they are printed (pages numbered "N de M"). The program runs with a
+// graphical application object when a command writes a PDF (see main.cpp).
+report::Document printedDocument(const report::Definition &definition, const QList<QVariantMap> &rows);
 
-// The headless program draws reports only when asked for a PDF: it then needs a graphical
-// application object (on the offscreen platform when there is no display).
-bool wantsPdf(const QStringList &args);
+// Writes the printed document as a PDF file. On failure returns false with a Portuguese
+// message in *error.
+bool writeReportPdf(const report::Document &document, const QString &file, QString *error);
 
 } // namespace sigap::cli

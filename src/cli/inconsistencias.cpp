@@ -24,7 +24,7 @@ void help(QTextStream &out)
            "\n"
            "Opções:\n"
         << kBalanceOptionsHelp
-        << "  --ini ARQUIVO    arquivo Zelt.ini a usar (padrão: o da pasta do programa)\n"
+        << "  --ini ARQUIVO    arquivo Zelt.ini a usar (padrão: procurado como diz sigap-ro-cli --help)\n"
            "  --help           mostra esta ajuda\n"
            "\n"
            "No Saldo Abertura (período 0) com o encerramento carregado (período -1) e a abertura\n"

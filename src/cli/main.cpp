@@ -1,14 +1,14 @@
 // sigap-ro-cli: the program's jobs without a display.
-#include "cli/clipdf.h"
 #include "cli/command.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 namespace sigap::cli {
@@ -30,35 +30,46 @@ static void usage(QTextStream &out)
     out << "Uso: sigap-ro-cli <comando> [opções]\n\nComandos:\n";
     auto list = sigap::cli::commands();
     std::sort(list.begin(), list.end(), [](const auto &a, const auto &b) { return a.name < b.name; });
+    // The summaries in one column, two blanks after the longest name.
+    qsizetype width = 10;
     for (const auto &c : list)
-        out << "  " << c.name.leftJustified(12) << c.summary << "\n";
-    out << "\nUse \"sigap-ro-cli <comando> --help\" para ver as opções de um comando.\n";
+        width = std::max(width, c.name.size() + 2);
+    for (const auto &c : list)
+        out << "  " << c.name.leftJustified(width) << c.summary << "\n";
+    out << "\nUse \"sigap-ro-cli <comando> --help\" para ver as opções de um comando.\n"
+        << "\nConfiguração: o arquivo indicado por --ini CAMINHO; sem essa opção, o primeiro\n"
+        << "Zelt.ini (maiúsculas ou minúsculas indiferentes) encontrado, nesta ordem, na pasta\n"
+        << "do próprio programa, em $XDG_CONFIG_HOME/sigap-ro (sem a variável,\n"
+        << "~/.config/sigap-ro) e em /etc/sigap-ro.\n";
 }
 
-// The graphical application object complains about a missing runtime folder on machines
-// without a desktop session; the PDF does not need one.
-static void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
+// Commands that write a PDF lay out text with real fonts, which needs a GUI application;
+// the offscreen platform gives one without a display.
+static bool writesPdf(int argc, char **argv)
 {
-    if (message.startsWith(QLatin1String("QStandardPaths:")))
-        return;
-    QTextStream(stderr) << message << "\n";
-    if (type == QtFatalMsg)
-        std::abort();
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--pdf") == 0 || qstrncmp(argv[i], "--pdf=", 6) == 0)
+            return true;
+    return false;
 }
 
 int main(int argc, char **argv)
 {
-    // Reports are drawn only for a PDF; then fonts and painting need a graphical application,
-    // on the offscreen platform unless another one is chosen.
-    bool pdf = false;
-    for (int i = 1; i < argc; ++i)
-        pdf = pdf || sigap::cli::wantsPdf({QString::fromLocal8Bit(argv[i])});
-    if (pdf && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    std::unique_ptr<QTemporaryDir> runtimeDir; // a private runtime folder when the session has none
+    std::unique_ptr<QCoreApplication> application;
+    if (writesPdf(argc, argv)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (pdf)
-        qInstallMessageHandler(quietMessages);
-    std::unique_ptr<QCoreApplication> app(pdf ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
-    QStringList args = app->arguments().mid(1);
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+            runtimeDir = std::make_unique<QTemporaryDir>();
+            if (runtimeDir->isValid())
+                qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir->path()));
+        }
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication &app = *application;
+    QStringList args = app.arguments().mid(1);
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {

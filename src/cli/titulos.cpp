@@ -22,7 +22,7 @@ const char *kHelp =
     "\n"
     "Opções:\n"
     "  --pdf ARQUIVO   grava também o relatório \"ERROS NOS LANÇAMENTOS\" em PDF\n"
-    "  --ini ARQUIVO   arquivo Zelt.ini a usar (padrão: o da pasta do programa)\n"
+    "  --ini ARQUIVO   arquivo Zelt.ini a usar (padrão: procurado como diz sigap-ro-cli --help)\n"
     "  --help          mostra esta ajuda\n"
     "\n"
     "Saída: 0 nenhum lançamento em título; 1 há lançamentos em títulos; 2 argumentos\n"
@@ -56,7 +56,7 @@ int run(const QStringList &args)
         if (options.has(QStringLiteral("pdf"))) {
             QString error;
             const QString file = QFileInfo(options.value(QStringLiteral("pdf"))).absoluteFilePath();
-            if (!writeReportPdf(relatorio1Report(), tituloRows(postings), file, &error)) {
+            if (!writeReportPdf(printedDocument(relatorio1Report(), tituloRows(postings)), file, &error)) {
                 err() << "Erro: " << error << "\n";
                 err().flush();
                 return ExitFailure;

@@ -1,5 +1,6 @@
 #include "reports/balancetereports.h"
 
+#include "balance/balancete.h"
 #include "balance/checktitulo.h"
 
 namespace sigap {
@@ -190,6 +191,21 @@ Definition balanceteReport(const ReportHeaderData &header, const QString &exerci
     def.pageFooter.height = 3;
     def.pageFooter.elements << Element::line(1, 0, w);
     return def;
+}
+
+Publicacao balancetePublicacao(int tipo, int mes, const QString &entidade)
+{
+    static const char *const codigos[] = {"BAL_VERIFIC", "BAL_VERIFIC_CONJ", "BAL_VERIFIC_CONS"};
+    static const char *const descricoes[] = {"-BALANCETE CONTA CONTABIL ISOLADO", "-BALANCETE CONTA CONTABIL CONJUNTO",
+                                             "-BALANCETE CONTA CONTABIL CONSOLIDADO"};
+    Publicacao p;
+    p.entidade = tipo == TrialBalance::Isolado ? entidade.trimmed() : QString();
+    p.codigoRel = QString::fromLatin1(codigos[tipo]);
+    p.subgrupo = QStringLiteral("RELPRESTACAO");
+    p.descricao = QString::fromLatin1(descricoes[tipo]);
+    p.periodo = QStringLiteral("%1").arg(mes, 2, 10, QLatin1Char('0')) + QLatin1Char('-')
+        + TrialBalance::periodLabels().at(mes);
+    return p;
 }
 
 QList<QVariantMap> inconsistenciasRows(const QStringList &lines)

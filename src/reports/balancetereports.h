@@ -4,6 +4,7 @@
 
 #include "balance/balanceworkspace.h"
 #include "reports/report.h"
+#include "reports/publicacao.h"
 #include "reports/reportheader.h"
 
 namespace sigap {
@@ -19,6 +20,11 @@ QList<QVariantMap> balanceteRows(const QList<DisplayRow> &rows);
 // grey; synthetic titles bold and further left; negatives in parentheses; the totals.
 report::Definition balanceteReport(const ReportHeaderData &header, const QString &exercicio,
                                    const QString &titulo, const QString &mes, const BalanceTotals &totals);
+
+// How the printed trial balance is published: its code and description per kind, the
+// period as "12-Dezembro", the entity for the isolated kind only (the others are stored
+// under the main entity).
+Publicacao balancetePublicacao(int tipo, int mes, const QString &entidade);
 
 // The inconsistency report: the client heading and the lines of the checks (one row whose
 // MEMO field holds them).

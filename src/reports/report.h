@@ -54,6 +54,7 @@ struct Element
     // Printed only when this returns true for the row (null: always printed); alternate
     // shading and per-row variants of a field use it.
     std::function<bool(const Context &)> visible;
+    bool stretch = false;  // Box: as tall as its band, however far the band grows
 
     static Element text(QRectF rect, ValueFn value, Font font = {}, Align align = Align::Left);
     static Element label(QRectF rect, const QString &text, Font font = {}, Align align = Align::Left);
@@ -76,6 +77,7 @@ struct Group
     QStringList fields;   // a new group starts when any of these values changes
     Band header;
     bool reprintHeader = false; // header printed again at the top of each page the group continues on
+    bool newPage = false;       // each group starts on a page of its own
     Band footer;
 };
 
@@ -135,5 +137,13 @@ public:
 // continues on the next pages.
 Document layout(const Definition &definition, const QList<QVariantMap> &rows,
                 const TextMeasure &measure, const QDateTime &printed = QDateTime::currentDateTime());
+
+// The same layout for reports too large to hold at once: rows are pulled one at a time
+// (nextRow fills the map and returns false after the last row) and every page is handed to
+// onPage as soon as it is complete; only the current page and two rows are kept.
+using RowSource = std::function<bool(QVariantMap &row)>;
+using PageSink = std::function<void(Page &&page)>;
+void layout(const Definition &definition, const RowSource &nextRow, const TextMeasure &measure,
+            const QDateTime &printed, const PageSink &onPage);
 
 } // namespace sigap::report

@@ -6,8 +6,10 @@
 #include "data/database.h"
 #include "reports/balancetereports.h"
 #include "reports/ui/frmaguarde.h"
+#include "reports/print/reportrender.h"
+#include "reports/publicacao.h"
 #include "reports/ui/frmpesquisaempresa.h"
-#include "reports/ui/reportrender.h"
+#include "reports/ui/frmrazao.h"
 #include "sigap/ui/artwork.h"
 #include "sigap/ui/messageboxmessages.h"
 
@@ -203,6 +205,15 @@ TfrmBalanceteAUDESP::TfrmBalanceteAUDESP(Database &db, Messages &messages, QWidg
         return true;
     };
     presentReport = [this](const report::Document &document) { previewModal(document, m_messages, this); };
+    abrirRazao = [this](const RazaoRequest &r) {
+        TFrmRazao razao(m_db, m_messages, this);
+        razao.presentReport = presentReport;
+        razao.editempresa->setText(r.entidade);
+        razao.dbbalco->setText(r.conta);
+        razao.de->setText(r.de.toString(QStringLiteral("dd/MM/yyyy")));
+        razao.ate->setText(r.ate.toString(QStringLiteral("dd/MM/yyyy")));
+        razao.btnokClick();
+    };
 
     build();
     resize(1180, 720);
@@ -783,11 +794,8 @@ void TfrmBalanceteAUDESP::DBGrid1DblClick()
     }
     request.entidade = editempresa->text().trimmed();
     request.conta = row.BALCO;
-    if (!abrirRazao) {
-        m_messages.information(kAtencao, QStringLiteral("A impressão do razão não está disponível nesta versão do programa."));
-        return;
-    }
-    abrirRazao(request);
+    if (abrirRazao)
+        abrirRazao(request);
 }
 
 // ---- printing -------------------------------------------------------------------
@@ -800,6 +808,17 @@ void TfrmBalanceteAUDESP::BitBtn3Click()
     report::Document document = report::layoutForPrinting(def, balanceteRows(m_model->rows()));
     numberPages(document);
     presentReport(document);
+
+    // Then offered to the transparency portal, with the grid left as it is meanwhile.
+    DBGrid1->setUpdatesEnabled(false);
+    struct Resume
+    {
+        QWidget *grid;
+        ~Resume() { grid->setUpdatesEnabled(true); }
+    } resume{DBGrid1};
+    SALVA_WEB(m_db, m_messages,
+              balancetePublicacao(COMBOTIPO->currentIndex(), RzMes->currentIndex(), editempresa->text()),
+              [&document](const QString &file) { return report::CONFIGURA_RELATORIO(document, QStringLiteral("PDF"), file); });
 }
 
 void TfrmBalanceteAUDESP::BitBtn1Click()

@@ -93,7 +93,7 @@ public:
     // Screen preview of a printed report (returns when it is closed).
     std::function<void(const report::Document &)> presentReport;
 
-    // The ledger of an account from a date to a date; not available in this version when null.
+    // Prints the ledger of an account from a date to a date (the ledger window by default).
     struct RazaoRequest
     {
         QString entidade;

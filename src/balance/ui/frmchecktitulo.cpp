@@ -3,7 +3,7 @@
 #include "balance/checktitulo.h"
 #include "reports/balancetereports.h"
 #include "reports/ui/reportpreview.h"
-#include "reports/ui/reportrender.h"
+#include "reports/print/reportrender.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -2,7 +2,7 @@
 // refusals, recalculation, the grid, the inconsistency panel, printing and the ledger hook.
 #include "uitestsupport.h"
 
-#include "core/balance/balancefixture.h"
+#include "balancefixture.h"
 
 #include "app/frmprincipalxmlro.h"
 #include "balance/ui/frmbalanceteaudesp.h"
@@ -235,9 +235,24 @@ TEST_F(BalanceteWindowTest, RecalculationComputesShowsAndChecksSyntheticPostings
     w.BitBtn1->click();
     ASSERT_EQ(presented.size(), 2);
     EXPECT_TRUE(documentTexts(presented[1]).join(QLatin1Char('\n')).contains(QStringLiteral("VALIDAÇÃO: 47.4.1")));
+    // Printing offers the printout to the transparency portal; the joint kind is stored
+    // under the main entity.
+    inst.exec(QStringLiteral("UPDATE CADCLI SET TRANSP_WEB='S'"));
+    messages.answers = {true};
     w.BitBtn3->click();
     EXPECT_FALSE(w.Perros->isVisible());
     ASSERT_EQ(presented.size(), 3);
+    EXPECT_EQ(texts().last(), QStringLiteral("Deseja publicar ou republicar esse relatório no Portal da Transparência?"));
+    const auto stored = db().rows(QStringLiteral("SELECT ENTIDADE, GRUPO, SUBGRUPO, CODIGOREL, RELATORIO, PERIODO, "
+                                                 "OCTET_LENGTH(PDF) N FROM TAB_TRANSP_WEB"));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].value(QStringLiteral("ENTIDADE")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(stored[0].value(QStringLiteral("GRUPO")).toString(), QStringLiteral("PRESTACAO"));
+    EXPECT_EQ(stored[0].value(QStringLiteral("SUBGRUPO")).toString(), QStringLiteral("RELPRESTACAO"));
+    EXPECT_EQ(stored[0].value(QStringLiteral("CODIGOREL")).toString(), QStringLiteral("BAL_VERIFIC_CONJ"));
+    EXPECT_EQ(stored[0].value(QStringLiteral("RELATORIO")).toString(), QStringLiteral("-BALANCETE CONTA CONTABIL CONJUNTO"));
+    EXPECT_EQ(stored[0].value(QStringLiteral("PERIODO")).toString(), QStringLiteral("03-Março"));
+    EXPECT_GT(stored[0].value(QStringLiteral("N")).toLongLong(), 1000);
     const QStringList printed = documentTexts(presented[2]);
     EXPECT_TRUE(printed.contains(QStringLiteral("BALANCETE-CONJUNTO")));
     EXPECT_TRUE(printed.contains(QStringLiteral("Março")));
@@ -269,7 +284,9 @@ TEST_F(BalanceteWindowTest, NothingComputedAndNothingInconsistent)
 TEST_F(BalanceteWindowTest, DoubleClickOpensTheLedgerOfAnalyticAccountsOnly)
 {
     row(2, 1, TITULO, 0, 0, 0, 0);
-    row(2, 1, CAIXA, 0, 0, 0, 0);
+    row(2, 1, CAIXA, 0, 0, 12.5, 0);
+    post(1, QDate(2009, 2, 10), CAIXA, "12.5", "0", QStringLiteral("SUPRIMENTO DO CAIXA"));
+    post(1, QDate(2009, 3, 10), CAIXA, "7", "0", QStringLiteral("OUTRO MES"));
     TfrmBalanceteAUDESP &w = open();
     QList<TfrmBalanceteAUDESP::RazaoRequest> requests;
     choose(2, 0, QStringLiteral("1"));
@@ -281,7 +298,18 @@ TEST_F(BalanceteWindowTest, DoubleClickOpensTheLedgerOfAnalyticAccountsOnly)
     EXPECT_EQ(texts().last(), QStringLiteral("PARA EMITIR O RAZÃO DA CONTA! CLIQUE DUAS VEZES SOBRE UMA CONTA ANALITICA! "
                                              "ESSA CONTA É SINTÉTICA!"));
 
+    EXPECT_TRUE(presented.isEmpty());
+
+    // The ledger of the account under the cursor, for the period's dates.
+    w.DBGrid1->setCurrentIndex(w.model()->index(1, 0));
+    w.DBGrid1DblClick();
+    ASSERT_EQ(presented.size(), 1);
+    const QString ledger = documentTexts(presented[0]).join(QLatin1Char('\n'));
+    EXPECT_TRUE(ledger.contains(QStringLiteral("SUPRIMENTO DO CAIXA"))) << ledger.toStdString();
+    EXPECT_FALSE(ledger.contains(QStringLiteral("OUTRO MES")));
+
     w.abrirRazao = [&](const TfrmBalanceteAUDESP::RazaoRequest &r) { requests << r; };
+    w.DBGrid1->setCurrentIndex(w.model()->index(0, 0));
     w.DBGrid1DblClick();
     EXPECT_TRUE(requests.isEmpty());
     w.DBGrid1->setCurrentIndex(w.model()->index(1, 0));

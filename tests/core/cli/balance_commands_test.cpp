@@ -32,6 +32,13 @@ protected:
         return test::runCli(args + QStringList{QStringLiteral("--ini"), inst.iniPath()});
     }
 
+    // The rows of TAB_TRANSP_WEB, read on a connection closed again at once.
+    QList<QVariantMap> published()
+    {
+        auto database = inst.database();
+        return database->rows(QStringLiteral("SELECT ENTIDADE, CODIGOREL, PERIODO FROM TAB_TRANSP_WEB"));
+    }
+
     // The fixture's own connection, again, after a command ran.
     void reopen() { inst.attachment() = fb::Attachment::open(inst.dbPath()); }
 
@@ -177,6 +184,27 @@ TEST_F(BalanceCommandsTest, BalanceteComputesThenWarnsAboutSyntheticPostingsAndL
     EXPECT_TRUE(text.contains(QStringLiteral("Março")));
     EXPECT_TRUE(text.contains(QStringLiteral("(10,00)"))) << "negatives in parentheses";
     EXPECT_TRUE(text.contains(QStringLiteral("1.1.1.1.1.01.00.00.00.00")));
+
+    // --publicar stores the printout only where publishing is switched on.
+    const QStringList publicar = {QStringLiteral("balancete"), QStringLiteral("--visualizar"), QStringLiteral("--periodo"),
+                                  QStringLiteral("3"), QStringLiteral("--tipo"), QStringLiteral("0"),
+                                  QStringLiteral("--entidade"), QStringLiteral("1"), QStringLiteral("--pdf"), pdf,
+                                  QStringLiteral("--publicar")};
+    reopen();
+    inst.exec(QStringLiteral("UPDATE CADCLI SET TRANSP_WEB='N'"));
+    const test::CliResult off = cli(publicar);
+    EXPECT_EQ(off.status, 0) << off.err.toStdString();
+    EXPECT_TRUE(off.err.contains(QStringLiteral("nada foi publicado"))) << off.err.toStdString();
+    EXPECT_TRUE(published().isEmpty());
+    reopen();
+    inst.exec(QStringLiteral("UPDATE CADCLI SET TRANSP_WEB='S'"));
+    const test::CliResult on = cli(publicar);
+    EXPECT_EQ(on.status, 0) << on.err.toStdString();
+    const auto stored = published();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].value(QStringLiteral("ENTIDADE")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(stored[0].value(QStringLiteral("CODIGOREL")).toString(), QStringLiteral("BAL_VERIFIC"));
+    EXPECT_EQ(stored[0].value(QStringLiteral("PERIODO")).toString(), QStringLiteral("03-Março"));
 
     const test::CliResult empty = cli({QStringLiteral("balancete"), QStringLiteral("--visualizar"), QStringLiteral("--periodo"),
                               QStringLiteral("4"), QStringLiteral("--tipo"), QStringLiteral("1")});
