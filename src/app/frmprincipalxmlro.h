@@ -75,6 +75,9 @@ public:
 
     // Button handlers.
     void SBGerarClick();
+    void SBVereadorClick();
+    void SbEntClick();
+    void sbUnidClick();
     void sblogClick();
     void sbbalanceteClick();
     void sbanexoClick();
