@@ -1,3 +1,4 @@
+#include "balance/ui/frmbalanceteaudesp.h"
 #include "app/frmprincipalxmlro.h"
 
 #include "app/groupbar.h"
@@ -201,13 +202,14 @@ void TFrmPrincipalXMLRO::buildSideBar()
     };
     handler(SBGerar, &TFrmPrincipalXMLRO::SBGerarClick);
     handler(sblog, &TFrmPrincipalXMLRO::sblogClick);
+    handler(sbbalancete, &TFrmPrincipalXMLRO::sbbalanceteClick);
     handler(sbanexo, &TFrmPrincipalXMLRO::sbanexoClick);
     handler(SBVereador, &TFrmPrincipalXMLRO::SBVereadorClick);
     handler(SbEnt, &TFrmPrincipalXMLRO::SbEntClick);
     handler(sbUnid, &TFrmPrincipalXMLRO::sbUnidClick);
 
     // Windows that this version does not have yet: shown, but not usable.
-    m_unavailable = {sbbalancete, spRestos};
+    m_unavailable = {spRestos};
     for (QToolButton *b : m_unavailable)
         b->setToolTip(b->toolTip() + QStringLiteral("\n(Não disponível nesta versão do programa.)"));
     updateButtons();
@@ -353,6 +355,20 @@ void TFrmPrincipalXMLRO::cancelRun()
     for (QMdiSubWindow *sub : m_mdi->subWindowList())
         if (auto *generation = qobject_cast<TFrmXML *>(sub->widget()))
             generation->run().cancel();
+}
+
+void TFrmPrincipalXMLRO::sbbalanceteClick()
+{
+    TfrmBalanceteAUDESP window(m_db, m_messages, this);
+    window.setWindowTitle(QStringLiteral("Balancete SIGAP"));
+    window.Label4->setText(QStringLiteral("Balancete SIGAP"));
+    QPalette teal = window.RzPanel3->palette();
+    teal.setColor(QPalette::Window, QColor(0, 128, 128));
+    window.RzPanel3->setPalette(teal);
+    if (prepareTrialBalance)
+        prepareTrialBalance(window);
+    window.setWindowModality(Qt::ApplicationModal);
+    window.exec();
 }
 
 // The register windows open in place of the current child window.

@@ -22,6 +22,7 @@ namespace sigap {
 class Database;
 class GroupBar;
 class Messages;
+class TfrmBalanceteAUDESP;
 
 // The scrolling text of the first status pane.
 class MarqueeLabel : public QFrame
@@ -82,6 +83,7 @@ public:
     void SbEntClick();
     void sbUnidClick();
     void sblogClick();
+    void sbbalanceteClick();
     void sbanexoClick();
     void SPFECHARClick();
 
@@ -90,6 +92,8 @@ public:
 
     // How a laid-out report is shown (the screen preview; replaceable in tests).
     std::function<void(const report::Document &)> presentReport;
+    // Called with the trial balance window before it is shown (tests drive it from here).
+    std::function<void(TfrmBalanceteAUDESP &)> prepareTrialBalance;
 
     // Buttons and panes (objectName = the name).
     GroupBar *RzGroupBar1 = nullptr;

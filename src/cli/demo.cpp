@@ -5,6 +5,7 @@
 #include "config/zeltini.h"
 #include "data/fb.h"
 #include "demo/demo.h"
+#include "demo/trialbalance.h"
 #include "registers/vereadores.h"
 
 #include <QDir>
@@ -191,6 +192,7 @@ int runDemo(const QStringList &args)
         if (!QFile::rename(building, file))
             throw std::runtime_error(QStringLiteral("Não foi possível gravar %1.").arg(file).toStdString());
         demo::writeDemoIni(root);
+        demo::addTrialBalanceDemo(root);
         fb::Attachment attachment = fb::Attachment::open(file);
         councillors = demo::writeDemoCouncillors(attachment, VereadorRegister::filePath(ZeltIni(root + QStringLiteral("/Zelt.ini"))),
                                                  options);

@@ -31,8 +31,12 @@ static void usage(QTextStream &out)
     out << "Uso: sigap-ro-cli <comando> [opções]\n\nComandos:\n";
     auto list = sigap::cli::commands();
     std::sort(list.begin(), list.end(), [](const auto &a, const auto &b) { return a.name < b.name; });
+    // The summaries in one column, two blanks after the longest name.
+    qsizetype width = 10;
     for (const auto &c : list)
-        out << "  " << c.name.leftJustified(12) << c.summary << "\n";
+        width = std::max(width, c.name.size() + 2);
+    for (const auto &c : list)
+        out << "  " << c.name.leftJustified(width) << c.summary << "\n";
     out << "\nUse \"sigap-ro-cli <comando> --help\" para ver as opções de um comando.\n"
         << "\nConfiguração: o arquivo indicado por --ini CAMINHO; sem essa opção, o primeiro\n"
         << "Zelt.ini (maiúsculas ou minúsculas indiferentes) encontrado, nesta ordem, na pasta\n"

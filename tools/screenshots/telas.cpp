@@ -1,8 +1,9 @@
 // Takes the README's screenshots: the main window, the generation window after a run, the
-// preview of the error log that run left, and the register windows.
+// preview of the error log that run left, the register windows and the trial balance window.
 //   sigap-ro-telas INI SAIDA PASTA_PNG   (run with QT_QPA_PLATFORM=offscreen or under Xvfb)
 #include "app/desktopstyle.h"
 #include "app/frmprincipalxmlro.h"
+#include "balance/ui/frmbalanceteaudesp.h"
 #include "data/database.h"
 #include "reports/ui/reportpreview.h"
 #include "sigap/messages.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextStream>
@@ -107,5 +109,25 @@ int main(int argc, char **argv)
         app.processEvents();
         window.grab().save(shots.filePath(QString::fromLatin1(r.file)));
     }
+
+    // The trial balance of December, joint, with the account searched for (an inverted
+    // balance in red) under the cursor.
+    sigap::TfrmBalanceteAUDESP balancete(db, messages, &window);
+    balancete.setWindowTitle(QStringLiteral("Balancete SIGAP"));
+    balancete.Label4->setText(QStringLiteral("Balancete SIGAP"));
+    QPalette teal = balancete.RzPanel3->palette();
+    teal.setColor(QPalette::Window, QColor(0, 128, 128));
+    balancete.RzPanel3->setPalette(teal);
+    balancete.resize(1180, 760);
+    balancete.show();
+    app.processEvents();
+    balancete.RzMes->setCurrentIndex(12);
+    balancete.COMBOTIPO->setCurrentIndex(1);
+    balancete.btnvisualizarClick();
+    balancete.BitBtn2Click();
+    balancete.Edit1->setText(QStringLiteral("2111102"));
+    balancete.btnloccontaClick();
+    app.processEvents();
+    balancete.grab().save(shots.filePath(QStringLiteral("tela-balancete.png")));
     return 0;
 }

@@ -113,4 +113,17 @@ void showAndPaint(QWidget *w)
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+void AguardeIndicator::begin(const QString &text)
+{
+    m_window = std::make_unique<TFrmAguarde>();
+    m_window->Label1->setText(text);
+    ++m_shown;
+    showAndPaint(m_window.get());
+}
+
+void AguardeIndicator::end()
+{
+    m_window.reset();
+}
+
 } // namespace sigap

@@ -1,6 +1,8 @@
 // The wait windows shown during long operations: "Calculando..." and "Aguarde...".
 #pragma once
 
+#include "balance/busyindicator.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -57,5 +59,20 @@ private:
 
 // Shows the window centred, on top, and lets it paint before the work starts.
 void showAndPaint(QWidget *waitWindow);
+
+// The core's wait indication shown as the "Calculando..." window: created and shown when the
+// work begins, freed when it ends.
+class AguardeIndicator : public BusyIndicator
+{
+public:
+    void begin(const QString &text) override;
+    void end() override;
+    TFrmAguarde *window() const { return m_window.get(); }
+    int shownCount() const { return m_shown; } // how many times a window was shown
+
+private:
+    std::unique_ptr<TFrmAguarde> m_window;
+    int m_shown = 0;
+};
 
 } // namespace sigap

@@ -105,7 +105,7 @@ TEST_F(BalanceteCliTest, ExitStatusTellsCancelledFromFailed)
         {{QStringLiteral("--periodo"), QStringLiteral("15"), QStringLiteral("--tipo"), QStringLiteral("1")}, 3,
          "--periodo deve ser um número de 0 a 14"},
         {{QStringLiteral("--periodo"), QStringLiteral("3"), QStringLiteral("--tipo"), QStringLiteral("0")}, 3,
-         "exige --entidade"},
+         "Especifique a Entidade Contabil!"},
         {{QStringLiteral("--periodo"), QStringLiteral("3"), QStringLiteral("--tipo"), QStringLiteral("0"),
           QStringLiteral("--entidade"), QStringLiteral("1 OR 1=1")}, 3, "--entidade deve ser o código numérico"},
         {{QStringLiteral("--periodo"), QStringLiteral("3"), QStringLiteral("--tipo"), QStringLiteral("1"),

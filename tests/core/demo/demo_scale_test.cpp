@@ -19,8 +19,9 @@ using namespace sigap::test;
 
 namespace {
 
-// The fixed tables of the small town.
-constexpr int kFixedLines = 55, kFixedUnits = 12, kFixedRevenue = 16, kFixedBankAccounts = 8;
+// The fixed tables of the small town (its units include the one left without the court's
+// identifier for the parameter window).
+constexpr int kFixedLines = 55, kFixedUnits = 13, kFixedRevenue = 16, kFixedBankAccounts = 8;
 
 // A large city (scale 100) has thousands of budget lines over dozens of units, hundreds of
 // revenue lines and covers every function; the small town keeps its fixed tables only.
@@ -71,10 +72,15 @@ TEST(DemoShape, ALargerDemoKeepsTheRunsDemands)
     ASSERT_GT(d.linhas, 0);
     ASSERT_GT(d.convenios, 0);
 
-    EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM DESDIS WHERE EXTRA = 'N'")), kFixedLines + d.linhas);
-    EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM TABORGAO")), kFixedUnits + d.unidades);
-    EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM RECDIS WHERE EXTRA = 'N'")), kFixedRevenue + d.convenios);
-    EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM DESCON")), kFixedBankAccounts + d.convenios);
+    // the small town's rows and the added ones
+    fb::Attachment &town = sharedDemo().attachment;
+    for (const char *table : {"DESDIS WHERE EXTRA = 'N'", "TABORGAO", "RECDIS WHERE EXTRA = 'N'", "DESCON"}) {
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table));
+        const int added = QLatin1String(table).startsWith(QLatin1String("DESDIS")) ? d.linhas
+            : QLatin1String(table) == QLatin1String("TABORGAO")                    ? d.unidades
+                                                                                   : d.convenios;
+        EXPECT_EQ(count(db, sql), count(town, sql) + added) << table;
+    }
     // the added lines are committed, and their classification is in the catalogs
     EXPECT_GT(count(db, QStringLiteral("SELECT COUNT(DISTINCT A.FICHA) FROM DESDIS A JOIN DESPES B ON B.FICHA = A.FICHA "
                                        "WHERE A.FICHA > :N AND A.EXTRA = 'N'"),

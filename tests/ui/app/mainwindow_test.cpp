@@ -171,7 +171,7 @@ TEST_F(MainWindowTest, SideBarGroupsButtonsAndRunLock)
         {"SBGerar", "Gerar Arquivos", "Gerar arquivos XML para Importação no SIGAP", true},
         {"sblog", "Último Log de Erros", "Último Log de Erros", true},
         {"SBVereador", "Subsídios Vereadores", "Subsídio Vereadores (Somente para o Legislativo)", true},
-        {"sbbalancete", "Balanc.de Verificação", "Balancete de Verificação", false},
+        {"sbbalancete", "Balanc.de Verificação", "Balancete de Verificação", true},
         {"SbEnt", "Config. da Entidade", "Parâmetros da Entidade", true},
         {"sbUnid", "Unid. Orçamentária", "Parâmetros da Unidade Orçamentária", true},
         {"spRestos", "Restos à Pagar", "Parâmetros dos Restos à Pagar", false},

@@ -1,0 +1,330 @@
+#include "balance/balanceworkspace.h"
+
+#include "balance/balancete.h"
+#include "data/database.h"
+#include "sigap/valuehelpers.h"
+
+#include <QVariantMap>
+
+namespace sigap {
+
+namespace {
+
+// CONPLA_TCE_MES holds doubles: every value is read, and every sum taken, as a four-decimal
+// fixed-point number, so that a balanced trial balance sums to exactly zero.
+QString fixed(const QString &column)
+{
+    return QStringLiteral("CAST(A.%1 AS NUMERIC(18,4))").arg(column);
+}
+
+QString fixedSum(const QString &column)
+{
+    return QStringLiteral("SUM(CAST(A.%1 AS NUMERIC(18,4)))").arg(column);
+}
+
+QVariantMap cliente(Database &db)
+{
+    const QList<QVariantMap> rows = db.rows(QStringLiteral("SELECT * FROM CADCLI"));
+    return rows.isEmpty() ? QVariantMap() : rows.first();
+}
+
+QString textOf(const QVariantMap &row, const char *column)
+{
+    return row.value(QLatin1String(column)).toString().trimmed();
+}
+
+// TABEMPRESA row of an entity code; empty when there is none.
+QVariantMap empresa(Database &db, int codigo)
+{
+    const QList<QVariantMap> rows = db.rows(QStringLiteral("SELECT A.* FROM TABEMPRESA A WHERE A.EMPRESA = :EMPRESA"),
+                                            {{QStringLiteral("EMPRESA"), codigo}});
+    return rows.isEmpty() ? QVariantMap() : rows.first();
+}
+
+bool isSp(const QVariantMap &cli) { return textOf(cli, "EST") == QLatin1String("SP"); }
+
+// The selection's entity restriction on A.UG for the isolated kind.
+QString isolatedCondition(const BalanceSelection &sel, fb::Params &params)
+{
+    if (sel.todasMesmoCod) {
+        params.insert(QStringLiteral("CODAUDESP"), sel.codAudesp);
+        return QStringLiteral(" AND EXISTS (SELECT Z.EMPRESA FROM TABEMPRESA Z WHERE Z.EMPRESA = A.UG AND "
+                              "Z.CODAUDESP = :CODAUDESP)");
+    }
+    params.insert(QStringLiteral("UG"), entityNumber(sel.entidade));
+    return QStringLiteral(" AND A.UG=:UG");
+}
+
+} // namespace
+
+Money moneyColumn(const fb::Cursor &c, const QString &column)
+{
+    bool ok = false;
+    const Money m = Money::fromText(c.text(column), &ok);
+    if (!ok)
+        throw BalanceError(QStringLiteral("Valor inválido na coluna %1: \"%2\".").arg(column, c.text(column)));
+    return m;
+}
+
+BalanceTotals readBalanceTotals(Database &db, const QString &sql, const fb::Params &params)
+{
+    BalanceTotals t;
+    db.select(sql, params, [&](const fb::Cursor &c) {
+        t.SALDO_INICIAL = moneyColumn(c, QStringLiteral("SALDO_INICIAL"));
+        t.CREDI = moneyColumn(c, QStringLiteral("CREDI"));
+        t.DEBIT = moneyColumn(c, QStringLiteral("DEBIT"));
+        t.SALDO_FINAL = moneyColumn(c, QStringLiteral("SALDO_FINAL"));
+    });
+    return t;
+}
+
+QString DisplayRow::CC() const
+{
+    const QString especific = ESPECIFIC.trimmed();
+    return especific.isEmpty() ? QString() : QStringLiteral("(") + TIRA_MASCARA(especific) + QStringLiteral(")");
+}
+
+bool DisplayRow::invertido() const
+{
+    return (D_C == QLatin1String("C") && Money() < SALDO_FINAL) || (D_C == QLatin1String("D") && SALDO_FINAL < Money());
+}
+
+int entityNumber(const QString &entidade)
+{
+    bool ok = false;
+    const int n = entidade.trimmed().toInt(&ok);
+    if (!ok)
+        throw BalanceError(QStringLiteral("Código de entidade inválido: \"%1\". Informe o código numérico da entidade.")
+                               .arg(entidade.trimmed()));
+    return n;
+}
+
+QString formatarConta(const QString &balco)
+{
+    static const int groups[] = {1, 1, 1, 1, 1, 2, 2, 2, 2, 2};
+    const QString digits = balco.trimmed();
+    QString out;
+    int pos = 0;
+    for (int g : groups) {
+        if (pos >= digits.size())
+            break;
+        if (!out.isEmpty())
+            out += QLatin1Char('.');
+        out += digits.mid(pos, g);
+        pos += g;
+    }
+    if (pos < digits.size())
+        out += digits.mid(pos);
+    return out;
+}
+
+BalanceWorkspace::BalanceWorkspace(Database &db)
+    : m_db(db)
+{
+}
+
+BalanceWorkspace::EntityCheck BalanceWorkspace::checkEntity(const QString &entidade)
+{
+    EntityCheck check;
+    bool numeric = false;
+    const int codigo = entidade.trimmed().toInt(&numeric);
+    if (!numeric)
+        return check;
+    const QList<QVariantMap> nome = m_db.rows(QStringLiteral("select nome from TABEMPRESA where empresa = :EMPRESA"),
+                                              {{QStringLiteral("EMPRESA"), codigo}});
+    if (nome.isEmpty())
+        return check;
+    check.found = true;
+    check.nome = nome.first().value(QStringLiteral("NOME")).toString().trimmed();
+
+    const QVariantMap cli = cliente(m_db);
+    if (!isSp(cli))
+        return check;
+    check.setsRecalc = true;
+    const QVariantMap emp = empresa(m_db, codigo);
+    const QString principal = textOf(cli, "EMPRESA");
+    if (principal == QString::number(codigo) || textOf(emp, "GERA_AUDESP") == QLatin1String("S")) {
+        check.recalcEnabled = true;
+    } else if (textOf(cli, "ADP_TIPOBALANC") != QLatin1String("G")) {
+        check.recalcEnabled = false;
+    } else {
+        bool ok = false;
+        const int main = principal.toInt(&ok);
+        const QVariantMap mainRow = ok ? empresa(m_db, main) : QVariantMap();
+        check.recalcEnabled = !mainRow.isEmpty() && textOf(mainRow, "CODAUDESP") == textOf(emp, "CODAUDESP");
+    }
+    return check;
+}
+
+bool BalanceWorkspace::kindRecalcRule(int tipo, bool *recalcEnabled)
+{
+    if (!isSp(cliente(m_db)))
+        return false;
+    *recalcEnabled = !(tipo == TrialBalance::Conjunto || tipo == TrialBalance::Consolidado);
+    return true;
+}
+
+BalanceWorkspace::SameCode BalanceWorkspace::sameCodeQuestion(int tipo, const QString &entidade)
+{
+    SameCode result;
+    const QVariantMap cli = cliente(m_db);
+    if (!isSp(cli) || tipo != TrialBalance::Isolado || textOf(cli, "ADP_TIPOBALANC") != QLatin1String("G"))
+        return result;
+    const int codigo = entityNumber(entidade);
+    result.codAudesp = empresa(m_db, codigo).value(QStringLiteral("CODAUDESP")).toInt();
+
+    int referencia = 0;
+    if (textOf(cli, "EMPRESA") != QString::number(codigo)) {
+        bool ok = false;
+        const int main = textOf(cli, "EMPRESA").toInt(&ok);
+        if (ok)
+            referencia = empresa(m_db, main).value(QStringLiteral("CODAUDESP")).toInt();
+    } else {
+        const QList<QVariantMap> outra = m_db.rows(
+            QStringLiteral("SELECT FIRST 1 A.EMPRESA FROM TABEMPRESA A WHERE A.EMPRESA <> :EMPRESA AND A.CODAUDESP = :CODAUDESP"),
+            {{QStringLiteral("EMPRESA"), codigo}, {QStringLiteral("CODAUDESP"), result.codAudesp}});
+        if (!outra.isEmpty())
+            referencia = result.codAudesp;
+    }
+    result.ask = referencia == result.codAudesp;
+    return result;
+}
+
+QStringList BalanceWorkspace::missingAccountLines(const BalanceSelection &sel)
+{
+    QString sql = QStringLiteral(
+        "SELECT CONDIA_TCE.BALCO, CONDIA_TCE.SEQUENCIA, CONDIA_TCE.UG FROM CONDIA_TCE "
+        "LEFT JOIN CONPLA_TCE ON CONPLA_TCE.BALCO=CONDIA_TCE.BALCO WHERE CONPLA_TCE.BALCO IS NULL");
+    fb::Params params;
+    if (sel.tipo == TrialBalance::Isolado) {
+        if (sel.todasMesmoCod) {
+            sql += QStringLiteral(" AND EXISTS (SELECT TABEMPRESA.EMPRESA FROM TABEMPRESA WHERE TABEMPRESA.EMPRESA = "
+                                  "CONDIA_TCE.UG AND TABEMPRESA.CODAUDESP = :CODAUDESP)");
+            params.insert(QStringLiteral("CODAUDESP"), sel.codAudesp);
+        } else {
+            sql += QStringLiteral(" AND CONDIA_TCE.UG = :UG");
+            params.insert(QStringLiteral("UG"), entityNumber(sel.entidade));
+        }
+    }
+    sql += QStringLiteral(" ORDER BY CONDIA_TCE.UG, CONDIA_TCE.SEQUENCIA");
+    QStringList lines;
+    m_db.select(sql, params, [&](const fb::Cursor &c) {
+        lines << QStringLiteral("CONTA N.º ") + c.text(QStringLiteral("BALCO"))
+                + QStringLiteral(" NÃO CADASTRADA NO PLANO DE CONTAS (CONTROLE N.º ") + c.text(QStringLiteral("SEQUENCIA"))
+                + QStringLiteral(" - UG ") + c.text(QStringLiteral("UG")) + QStringLiteral(")");
+    });
+    return lines;
+}
+
+BalanceWorkspace::DisplayPeriod BalanceWorkspace::displayPeriod(const BalanceSelection &sel)
+{
+    DisplayPeriod result;
+    result.mes = sel.mes;
+    if (sel.tipo != TrialBalance::Isolado || sel.mes != 0)
+        return result;
+    auto exists = [&](int mes) {
+        fb::Params params{{QStringLiteral("MES"), mes}};
+        const QString sql = QStringLiteral("SELECT FIRST 1 A.MES FROM CONPLA_TCE_MES A WHERE A.MES=:MES")
+            + isolatedCondition(sel, params);
+        return !m_db.rows(sql, params).isEmpty();
+    };
+    if (!exists(-1))
+        return result;
+    if (!exists(0)) {
+        result.mes = -1;
+        return result;
+    }
+    result.ask = m_db.anoExercicio().trimmed().toInt() <= 2009;
+    return result;
+}
+
+QString BalanceWorkspace::rowsSql(const BalanceSelection &sel, int displayMes, fb::Params &params) const
+{
+    params.insert(QStringLiteral("MES"), displayMes);
+    const QString values = fixed(QStringLiteral("SALDO_INICIAL")) + QStringLiteral(" SALDO_INICIAL,")
+        + fixed(QStringLiteral("CREDI")) + QStringLiteral(" CREDI,") + fixed(QStringLiteral("DEBIT"))
+        + QStringLiteral(" DEBIT,") + fixed(QStringLiteral("SALDO_FINAL")) + QStringLiteral(" SALDO_FINAL,");
+    const QString chart = QStringLiteral("B.GRUPO,B.TIPO,B.D_C,B.TITCO,B.ESPECIFIC");
+    const QString from = QStringLiteral(" FROM CONPLA_TCE_MES A INNER JOIN CONPLA_TCE B ON A.BALCO=B.BALCO WHERE A.MES=:MES");
+    if (sel.tipo == TrialBalance::Isolado)
+        return QStringLiteral("SELECT A.MES,A.UG,A.BALCO,") + values + chart + from + isolatedCondition(sel, params)
+            + QStringLiteral(" ORDER BY 3,2");
+    // Joint and consolidated: every entity's rows and a UG 0 row per account summing them.
+    return QStringLiteral("SELECT A.MES,A.UG,A.BALCO,") + values + chart + from + QStringLiteral(" AND A.UG<>0")
+        + QStringLiteral(" UNION ALL SELECT A.MES,CAST(0 AS INTEGER),A.BALCO,")
+        + fixedSum(QStringLiteral("SALDO_INICIAL")) + QLatin1Char(',') + fixedSum(QStringLiteral("CREDI"))
+        + QLatin1Char(',') + fixedSum(QStringLiteral("DEBIT")) + QLatin1Char(',')
+        + fixedSum(QStringLiteral("SALDO_FINAL")) + QLatin1Char(',') + chart + from + QStringLiteral(" AND A.UG<>0")
+        + QStringLiteral(" GROUP BY A.MES,A.BALCO,") + chart + QStringLiteral(" ORDER BY 3,2");
+}
+
+QString BalanceWorkspace::totalsSql(const BalanceSelection &sel, int displayMes, fb::Params &params) const
+{
+    params.insert(QStringLiteral("MES"), displayMes);
+    const QString sql = QStringLiteral("SELECT ") + fixedSum(QStringLiteral("SALDO_INICIAL"))
+        + QStringLiteral(" SALDO_INICIAL,") + fixedSum(QStringLiteral("CREDI")) + QStringLiteral(" CREDI,")
+        + fixedSum(QStringLiteral("DEBIT")) + QStringLiteral(" DEBIT,") + fixedSum(QStringLiteral("SALDO_FINAL"))
+        + QStringLiteral(" SALDO_FINAL FROM CONPLA_TCE_MES A INNER JOIN CONPLA_TCE B ON A.BALCO=B.BALCO "
+                         "WHERE B.TIPO='A' AND A.MES=:MES");
+    if (sel.tipo == TrialBalance::Isolado)
+        return sql + isolatedCondition(sel, params);
+    return sql + QStringLiteral(" AND A.UG<>0");
+}
+
+QList<DisplayRow> BalanceWorkspace::rows(const BalanceSelection &sel, int displayMes)
+{
+    fb::Params params;
+    const QString sql = rowsSql(sel, displayMes, params);
+    QList<DisplayRow> out;
+    m_db.select(sql, params, [&](const fb::Cursor &c) {
+        DisplayRow r;
+        r.MES = int(c.int64(0));
+        r.UG = int(c.int64(1));
+        r.BALCO = c.text(2);
+        r.SALDO_INICIAL = moneyColumn(c, QStringLiteral("SALDO_INICIAL"));
+        r.CREDI = moneyColumn(c, QStringLiteral("CREDI"));
+        r.DEBIT = moneyColumn(c, QStringLiteral("DEBIT"));
+        r.SALDO_FINAL = moneyColumn(c, QStringLiteral("SALDO_FINAL"));
+        r.GRUPO = c.text(QStringLiteral("GRUPO")).trimmed();
+        r.TIPO = c.text(QStringLiteral("TIPO")).trimmed();
+        r.D_C = c.text(QStringLiteral("D_C")).trimmed();
+        r.TITCO = c.text(QStringLiteral("TITCO")).trimmed();
+        r.ESPECIFIC = c.text(QStringLiteral("ESPECIFIC")).trimmed();
+        out << r;
+    });
+    return out;
+}
+
+bool BalanceWorkspace::ledgerDates(int mes, int ano, QDate *de, QDate *ate)
+{
+    if (mes <= 12) {
+        *de = mes == 0 ? QDate(ano, 1, 1) : QDate(ano, mes, mes == 1 ? 2 : 1);
+        *ate = mes == 0 ? QDate(ano, 1, 1) : QDate(ano, mes, DIAS_NO_MES(mes, ano));
+        return true;
+    }
+    const QList<QVariantMap> d = m_db.rows(mes == 13 ? QStringLiteral("SELECT FIRST 1 DATAE FROM CONDIA_TCE WHERE (IE>=32 AND IE<=34)")
+                                                     : QStringLiteral("SELECT FIRST 1 DATAE FROM CONDIA_TCE WHERE IE=34"));
+    if (d.isEmpty())
+        return false;
+    *de = QDate(ano, 1, 1);
+    *ate = d.first().value(QStringLiteral("DATAE")).toDate();
+    return true;
+}
+
+bool BalanceWorkspace::hasRows(const BalanceSelection &sel, int displayMes)
+{
+    fb::Params params{{QStringLiteral("MES"), displayMes}};
+    QString sql = QStringLiteral("SELECT FIRST 1 A.BALCO FROM CONPLA_TCE_MES A INNER JOIN CONPLA_TCE B ON "
+                                 "A.BALCO=B.BALCO WHERE A.MES=:MES");
+    sql += sel.tipo == TrialBalance::Isolado ? isolatedCondition(sel, params) : QStringLiteral(" AND A.UG<>0");
+    return !m_db.rows(sql, params).isEmpty();
+}
+
+BalanceTotals BalanceWorkspace::totals(const BalanceSelection &sel, int displayMes)
+{
+    fb::Params params;
+    const QString sql = totalsSql(sel, displayMes, params);
+    return readBalanceTotals(m_db, sql, params);
+}
+
+} // namespace sigap

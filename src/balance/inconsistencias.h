@@ -1,0 +1,44 @@
+// The court's consistency rules applied to a computed trial balance: twelve checks, each
+// writing its lines into the inconsistency report.
+#pragma once
+
+#include "balance/balanceworkspace.h"
+#include "data/fb.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace sigap {
+
+class BusyIndicator;
+class Database;
+
+class InconsistencyChecks
+{
+public:
+    // busy may be null (no wait indication).
+    InconsistencyChecks(Database &db, BusyIndicator *busy = nullptr);
+
+    struct Result
+    {
+        bool found = false;       // at least one line group was written
+        bool semEntidade = false; // isolated kind without an entity: nothing was checked
+        QStringList lines;        // the report, one line each
+    };
+
+    // Runs the checks for period mes, kind tipo and entity entidade; totals are the sums of
+    // the trial balance shown (checks 1 to 3). Throws BalanceError for an entity that is not
+    // a number, fb::Error for database failures.
+    Result INCONSISTENCIAS(int mes, int tipo, const QString &entidade, const BalanceTotals &totals);
+
+    // The entity condition on the column coluna (" AND A.UG=:UG"), widened in the state "SP"
+    // with ADP_TIPOBALANC "G" to every entity with the entity's AUDESP code. Binds its values
+    // into params.
+    QString EMPRESA_MESMO_COD_AUDESP(const QString &coluna, const QString &entidade, fb::Params &params);
+
+private:
+    Database &m_db;
+    BusyIndicator *m_busy;
+};
+
+} // namespace sigap

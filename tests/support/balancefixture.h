@@ -1,0 +1,90 @@
+// A small court chart and hand-written trial balance rows for the checks and the window's logic.
+#pragma once
+
+#include "balance/balanceworkspace.h"
+#include "data/database.h"
+#include "support/testinstallation.h"
+
+#include <QDate>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace sigap::test {
+
+class BalanceFixture : public ::testing::Test
+{
+protected:
+    // Entity and its AUDESP code.
+    void entity(int empresa, const QVariant &codaudesp, const char *geraAudesp = "N")
+    {
+        inst.insert(QStringLiteral("TABEMPRESA"), {{QStringLiteral("EMPRESA"), empresa},
+                                                   {QStringLiteral("NOME"), QStringLiteral("ENTIDADE %1").arg(empresa)},
+                                                   {QStringLiteral("CODAUDESP"), codaudesp},
+                                                   {QStringLiteral("GERA_AUDESP"), QString::fromLatin1(geraAudesp)}});
+    }
+
+    // An account of the chart: tipo "A" analytic or "S" synthetic, grupo "F", "P", "C" or "O",
+    // nature "D"/"C" (empty for synthetic accounts).
+    void account(const QString &balco, const char *tipo, const char *grupo, const char *dc,
+                 const QString &especific = QString())
+    {
+        inst.insert(QStringLiteral("CONPLA_TCE"), {{QStringLiteral("BALCO"), balco},
+                                                   {QStringLiteral("N1"), balco.left(1) + QStringLiteral("00000000000000")},
+                                                   {QStringLiteral("TIPO"), QString::fromLatin1(tipo)},
+                                                   {QStringLiteral("GRUPO"), QString::fromLatin1(grupo)},
+                                                   {QStringLiteral("D_C"), QString::fromLatin1(dc)},
+                                                   {QStringLiteral("TITCO"), QStringLiteral("TITULO ") + balco},
+                                                   {QStringLiteral("ESPECIFIC"), especific}});
+    }
+
+    // A stored trial balance row; values as doubles, as the table holds them.
+    void row(int mes, int ug, const QString &balco, double si, double debit, double credi, double sf)
+    {
+        inst.insert(QStringLiteral("CONPLA_TCE_MES"), {{QStringLiteral("MES"), mes},
+                                                       {QStringLiteral("UG"), ug},
+                                                       {QStringLiteral("BALCO"), balco},
+                                                       {QStringLiteral("SALDO_INICIAL"), si},
+                                                       {QStringLiteral("DEBIT"), debit},
+                                                       {QStringLiteral("CREDI"), credi},
+                                                       {QStringLiteral("SALDO_FINAL"), sf}});
+    }
+
+    void post(int ug, const QDate &date, const QString &balco, const char *debit, const char *credit,
+              const QString &discri = QString())
+    {
+        inst.insert(QStringLiteral("CONDIA_TCE"), {{QStringLiteral("SEQUENCIA"), ++m_seq},
+                                                   {QStringLiteral("UG"), ug},
+                                                   {QStringLiteral("DATAE"), date},
+                                                   {QStringLiteral("BALCO"), balco},
+                                                   {QStringLiteral("DEBIT"), QString::fromLatin1(debit)},
+                                                   {QStringLiteral("CREDI"), QString::fromLatin1(credit)},
+                                                   {QStringLiteral("DISCRI"), discri},
+                                                   {QStringLiteral("IE"), 0}});
+    }
+
+    // CADCLI's state, trial-balance mode and main entity.
+    void cliente(const char *est, const char *tipoBalanc, int empresa)
+    {
+        inst.exec(QStringLiteral("UPDATE CADCLI SET EST=:EST, ADP_TIPOBALANC=:T, EMPRESA=:E"),
+                  {{QStringLiteral("EST"), QString::fromLatin1(est)},
+                   {QStringLiteral("T"), QString::fromLatin1(tipoBalanc)},
+                   {QStringLiteral("E"), empresa}});
+    }
+
+    Database &db()
+    {
+        if (!m_db)
+            m_db = inst.database();
+        return *m_db;
+    }
+
+    TempInstallation inst;
+
+private:
+    std::unique_ptr<Database> m_db;
+    int m_seq = 0;
+};
+
+} // namespace sigap::test
