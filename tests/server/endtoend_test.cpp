@@ -156,6 +156,7 @@ TEST_F(ServerEndToEnd, ServerStoppedDuringARun)
     QProcess p;
     p.start(sigap::test::cliProgram(), {QStringLiteral("gerar"), QStringLiteral("--ini"), servedIni(), QStringLiteral("--mes"),
                         QStringLiteral("12"), QStringLiteral("--pasta"), out.path()});
+    ASSERT_TRUE(p.waitForStarted());
     QByteArray output;
     QElapsedTimer clock;
     clock.start();
