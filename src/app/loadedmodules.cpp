@@ -22,8 +22,11 @@ public:
     {
         return offset <= quint64(m_size) && length <= quint64(m_size) - offset;
     }
+    // 0 for bytes outside the image.
     quint64 get(quint64 offset, int bytes) const
     {
+        if (!has(offset, quint64(bytes)))
+            return 0;
         quint64 v = 0;
         for (int i = 0; i < bytes; ++i) {
             const quint64 b = m_data[offset + (m_big ? i : bytes - 1 - i)];
@@ -56,11 +59,14 @@ ElfDynamic parse(const uchar *data, qint64 size)
         return out;
     const Image img(data, size, data[EI_DATA] == ELFDATA2MSB);
     const int word = is64 ? 8 : 4;
-    // Header fields: e_phoff, e_phentsize, e_phnum.
+    if (!img.has(0, is64 ? 0x40 : 0x34))
+        return out; // shorter than the ELF header
+    // Header fields: e_phoff, e_phentsize, e_phnum. A program header entry is at least as
+    // long as the fields read from it.
     const quint64 phoff = img.get(is64 ? 0x20 : 0x1c, word);
     const quint64 phentsize = img.get(is64 ? 0x36 : 0x2a, 2);
     const quint64 phnum = img.get(is64 ? 0x38 : 0x2c, 2);
-    if (!img.has(0, is64 ? 0x40 : 0x34) || phentsize == 0 || !img.has(phoff, phentsize * phnum))
+    if (phentsize < (is64 ? 0x28u : 0x14u) || !img.has(phoff, phentsize * phnum))
         return out;
 
     struct Segment { quint64 type, offset, vaddr, filesz; };

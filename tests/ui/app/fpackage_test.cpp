@@ -91,7 +91,13 @@ TEST(PackageWindow, ElfReaderRefusesWhatItCannotRead)
     const Case cases[] = {{"empty", QByteArray()},
                           {"text", QByteArray("not an elf file at all, just text")},
                           {"header-only", elf.left(64)},
-                          {"truncated", elf.left(elf.size() / 3)}};
+                          {"truncated", elf.left(elf.size() / 3)},
+                          // Found by fuzzing: a 32-bit header cut short after 37 bytes, read
+                          // before its length was checked.
+                          {"header-32-cut", QByteArray::fromBase64("f0VMRgEBAQAAAAAAAAAAAAMAAwAFAAAAABAAAAAAEAAAAQABAA==")},
+                          // Program header entries of one byte each, shorter than the fields read
+                          // from them.
+                          {"entry-of-one-byte", elf.left(0x36) + QByteArray("\x01\x00\x01\x00", 4) + elf.mid(0x3a, 256)}};
     for (const Case &c : cases) {
         QFile f(dir.filePath(QString::fromLatin1(c.name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
