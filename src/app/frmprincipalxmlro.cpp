@@ -3,8 +3,10 @@
 #include "app/groupbar.h"
 #include "config/zeltini.h"
 #include "data/database.h"
+#include "registers/ui/frmrestosmanu.h"
 #include "reports/errorlogreport.h"
 #include "reports/reportheader.h"
+#include "reports/ui/frmaguarde.h"
 #include "reports/ui/reportpreview.h"
 #include "reports/ui/reportrender.h"
 #include "sigap/errorlog.h"
@@ -198,9 +200,10 @@ void TFrmPrincipalXMLRO::buildSideBar()
     handler(SBGerar, &TFrmPrincipalXMLRO::SBGerarClick);
     handler(sblog, &TFrmPrincipalXMLRO::sblogClick);
     handler(sbanexo, &TFrmPrincipalXMLRO::sbanexoClick);
+    handler(spRestos, &TFrmPrincipalXMLRO::spRestosClick);
 
     // Windows that this version does not have yet: shown, but not usable.
-    m_unavailable = {SBVereador, sbbalancete, SbEnt, sbUnid, spRestos};
+    m_unavailable = {SBVereador, sbbalancete, SbEnt, sbUnid};
     for (QToolButton *b : m_unavailable)
         b->setToolTip(b->toolTip() + QStringLiteral("\n(Não disponível nesta versão do programa.)"));
     updateButtons();
@@ -421,6 +424,14 @@ void TFrmPrincipalXMLRO::sbanexoClick()
     }
     m_annexPid = pid;
     m_annexStarted = processStartTime(pid);
+}
+
+void TFrmPrincipalXMLRO::spRestosClick()
+{
+    // The wait window stays up while the list loads and goes with the window, however it ends.
+    WaitWindow<TfrmAguardeVista> wait;
+    TfrmrestosManu window(m_db, m_messages, this);
+    window.exec();
 }
 
 void TFrmPrincipalXMLRO::SPFECHARClick()

@@ -86,8 +86,8 @@ struct Prepared
 class Layouter
 {
 public:
-    Layouter(const Definition &def, const TextMeasure &measure, const QDateTime &printed)
-        : m_def(def), m_measure(measure), m_printed(printed)
+    Layouter(const Definition &def, const TextMeasure &measure, const QDateTime &printed, int pageCount)
+        : m_def(def), m_measure(measure), m_printed(printed), m_pageCount(pageCount)
     {
         m_doc.title = def.title;
         m_doc.pageSize = def.pageSize;
@@ -145,6 +145,7 @@ private:
         Context c;
         c.row = row;
         c.page = int(m_doc.pages.size());
+        c.pageCount = m_pageCount;
         c.printed = m_printed;
         return c;
     }
@@ -359,6 +360,7 @@ private:
     const Definition &m_def;
     const TextMeasure &m_measure;
     QDateTime m_printed;
+    int m_pageCount = 0;
     Document m_doc;
     double m_y = 0;
     double m_bottom = 0;
@@ -372,7 +374,12 @@ private:
 Document layout(const Definition &definition, const QList<QVariantMap> &rows,
                 const TextMeasure &measure, const QDateTime &printed)
 {
-    return Layouter(definition, measure, printed).run(rows);
+    Document document = Layouter(definition, measure, printed, 0).run(rows);
+    // The second pass knows the page count; texts showing it have a fixed width, so the
+    // pages break where they broke in the first pass.
+    if (definition.twoPasses)
+        document = Layouter(definition, measure, printed, int(document.pages.size())).run(rows);
+    return document;
 }
 
 } // namespace sigap::report

@@ -174,7 +174,7 @@ TEST_F(MainWindowTest, SideBarGroupsButtonsAndRunLock)
         {"sbbalancete", "Balanc.de Verificação", "Balancete de Verificação", false},
         {"SbEnt", "Config. da Entidade", "Parâmetros da Entidade", false},
         {"sbUnid", "Unid. Orçamentária", "Parâmetros da Unidade Orçamentária", false},
-        {"spRestos", "Restos à Pagar", "Parâmetros dos Restos à Pagar", false},
+        {"spRestos", "Restos à Pagar", "Parâmetros dos Restos à Pagar", true},
         {"sbanexo", "Anexos do TCE/RO", "Anexos do TCE/RO", true},
     };
     for (const Button &b : buttons) {

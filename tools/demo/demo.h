@@ -44,6 +44,9 @@ void writeDemoIni(const QString &root); // throws std::runtime_error when it can
 // number of rows; throws on a database or file error.
 int writeDemoCouncillors(fb::Attachment &attachment, const QString &nativeFile, const DemoOptions &options);
 
+// Gives a few remaining payables of a filled demo database the classification defects the
+// remaining-payables window and its report find. Returns the number of rows changed.
+int addDemoRemainingPayableDefects(fb::Attachment &attachment);
 // Creates the database file at a local path, applies the schema and fills it.
 DemoSummary createDemoDatabase(const QString &nativeFile, const DemoOptions &options,
                                const DemoProgress &progress = {});

@@ -1,9 +1,10 @@
 // Takes the README's screenshots: the main window, the generation window after a run, and
-// the preview of the error log that run left.
+// the preview of the error log that run left, and the remaining-payables window.
 //   sigap-ro-telas INI SAIDA PASTA_PNG   (run with QT_QPA_PLATFORM=offscreen or under Xvfb)
 #include "app/desktopstyle.h"
 #include "app/frmprincipalxmlro.h"
 #include "data/database.h"
+#include "registers/ui/frmrestosmanu.h"
 #include "reports/ui/reportpreview.h"
 #include "sigap/messages.h"
 
@@ -73,6 +74,21 @@ int main(int argc, char **argv)
     gerar->click();
     app.processEvents();
     window.grab().save(shots.filePath(QStringLiteral("tela-geracao.png")));
+
+    // The remaining-payables window over the demo's defects, a defective row current.
+    {
+        sigap::TfrmrestosManu restos(db, messages, &window);
+        restos.resize(1180, 640);
+        restos.show();
+        for (int row = 0; row < restos.model()->rowCount(); ++row)
+            if (sigap::RestosPagar::ERROCATEC(restos.model()->linha(row))) {
+                restos.DBGrid1->setCurrentIndex(restos.model()->index(row, 1));
+                break;
+            }
+        app.processEvents();
+        restos.grab().save(shots.filePath(QStringLiteral("tela-restos.png")));
+        restos.close();
+    }
 
     // The error log's preview, shown without waiting and taken at the same size.
     bool previewed = false;
