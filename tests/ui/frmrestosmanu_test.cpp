@@ -5,10 +5,13 @@
 #include "registers/ui/frmrestosmanu.h"
 #include "reports/ui/frmaguarde.h"
 #include "reports/ui/frmlocalizadespesa.h"
+#include "support/testfiles.h"
 #include "support/testinstallation.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -106,6 +109,7 @@ protected:
         editor->selectAll();
         QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents(); // the view commits the editor's text on the next round
     }
 
     TempInstallation inst;
