@@ -19,7 +19,7 @@ struct Defeito
 const Defeito kDefeitos[] = {
     {"CATEC_ANT", nullptr},                   // no sub-element: "Corrigir p/ 99" completes it
     {"CATEC_ANT", nullptr},
-    {"CATEC_ANT", "3.9.99.98.97"},           // not in the court's chart
+    {"CATEC_ANT", "9.9.99.98.97"},           // not in the court's chart, not even its category
     {"CATEC_ANT", ""},                       // no category at all
     {"CFPRO_ANT", "10.301.0010.20"},         // twelve digits: functional incomplete
     {"CFPRO_ANT", "10.301.0010.2002.000"},   // sixteen digits: marked in the window only

@@ -253,7 +253,7 @@ TfrmrestosManu::TfrmrestosManu(Database &db, Messages &messages, QWidget *parent
 
     // Top panel: what to do, the legend of the red mark, the bulk completion.
     auto *topo = new QFrame(this);
-    topo->setObjectName(QStringLiteral("pnlTopo"));
+    topo->setObjectName(QStringLiteral("pnlCabecalho"));
     topo->setFrameShape(QFrame::StyledPanel);
     auto *topoLayout = new QHBoxLayout(topo);
     auto *texto = new QLabel(QStringLiteral("Defina abaixo a Unidade Orçamentária, Funcional e Categoria de\n"
@@ -288,9 +288,6 @@ TfrmrestosManu::TfrmrestosManu(Database &db, Messages &messages, QWidget *parent
     DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                              | QAbstractItemView::AnyKeyPressed);
     DBGrid1->horizontalHeader()->setSectionsClickable(true);
-    for (int c = 0; c < RestosModel::colunas().size(); ++c)
-        if (RestosModel::colunas()[c].largura > 0)
-            DBGrid1->setColumnWidth(c, RestosModel::colunas()[c].largura + 16);
     DBGrid1->installEventFilter(this);
     layout->addWidget(DBGrid1, 1);
 
@@ -394,6 +391,10 @@ void TfrmrestosManu::FormShow()
 {
     m_restos.load();
     m_model->recarrega();
+    // Columns as wide as their titles and codes; the supplier's name is cut at a readable width.
+    DBGrid1->resizeColumnsToContents();
+    for (int c = 0; c < RestosModel::colunas().size(); ++c)
+        DBGrid1->setColumnWidth(c, std::min(std::max(DBGrid1->columnWidth(c), RestosModel::colunas()[c].largura), 260));
     vaiPara(0);
     atualizaDetalhe();
 }
