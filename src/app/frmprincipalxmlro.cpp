@@ -242,12 +242,7 @@ void TFrmPrincipalXMLRO::buildStatusBar()
 
 QString TFrmPrincipalXMLRO::programFile(const QString &name) const
 {
-    const QDir dir(m_programFolder);
-    const QStringList files = dir.entryList(QDir::Files | QDir::Hidden);
-    for (const QString &f : files)
-        if (f.compare(name, Qt::CaseInsensitive) == 0)
-            return dir.filePath(f);
-    return QString();
+    return findFile(m_programFolder, name);
 }
 
 void TFrmPrincipalXMLRO::FormCreate()
@@ -353,7 +348,7 @@ void TFrmPrincipalXMLRO::sblogClick()
     QList<LogRecord> records;
     ReportHeaderData header;
     try {
-        records = loadErrorLog(nativePath(PEGA_CAMINHO(m_db.ini(), QStringLiteral("D")) + QStringLiteral("ERROLOG.XML")));
+        records = loadErrorLog(errorLogPath(m_db.ini()));
         header = readReportHeader(m_db);
     } catch (const std::exception &) {
         m_messages.error(QStringLiteral("Atenção"), QStringLiteral("Arquivo de Log não Econtrado!"));

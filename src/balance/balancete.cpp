@@ -15,11 +15,6 @@
 
 namespace sigap {
 
-BalanceError::BalanceError(const QString &message)
-    : std::runtime_error(message.toStdString()), m_message(message)
-{
-}
-
 namespace {
 
 const QString kPlanoDesatualizadoTitulo =
@@ -117,9 +112,8 @@ QString movementSql(const Scope &s, const QString &ieFilter)
 
 int readYear(Database &db)
 {
-    const QList<QVariantMap> cliente = db.rows(QStringLiteral("SELECT MEXER FROM CADCLI"));
     bool yearOk = false;
-    const int ano = cliente.isEmpty() ? 0 : cliente.first().value(QStringLiteral("MEXER")).toString().trimmed().toInt(&yearOk);
+    const int ano = db.readAnoExercicio().toInt(&yearOk);
     if (!yearOk)
         throw BalanceError(QStringLiteral("Exercício inválido no cadastro do cliente (CADCLI)."));
     return ano;

@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <stdexcept>
+#include "data/error.h"
 
 namespace sigap {
 
@@ -20,14 +20,10 @@ class Messages;
 
 // Arguments the computation cannot work with (a period or kind out of range, an entity code
 // that is not a number); raised before anything is changed.
-class BalanceError : public std::runtime_error
+class BalanceError : public ProgramError
 {
 public:
-    explicit BalanceError(const QString &message);
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using ProgramError::ProgramError;
 };
 
 // One row of CONPLA_TCE_MES. Balances are debit-positive.

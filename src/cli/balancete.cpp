@@ -113,8 +113,6 @@ int run(const QStringList &rawArgs)
         o << rows.size() << (rows.size() == 1 ? " linha gravada.\n" : " linhas gravadas.\n");
         o.flush();
         return ExitOk;
-    } catch (const BalanceError &e) {
-        err() << "Erro: " << e.message() << "\n";
     } catch (const std::exception &e) {
         err() << "Erro: " << errorMessage(e) << "\n";
     }

@@ -21,13 +21,18 @@ QTextStream &err()
     return stream;
 }
 
-ParsedOptions parseOptions(const QStringList &args, const QStringList &withValue, const QStringList &flags)
+ParsedOptions parseOptions(const QStringList &args, const QStringList &withValue, const QStringList &flags,
+                           int maxPositional)
 {
     ParsedOptions parsed;
     for (int i = 0; i < args.size(); ++i) {
         const QString arg = args.at(i);
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             parsed.help = true;
+            continue;
+        }
+        if (!arg.startsWith(QLatin1Char('-')) && parsed.positional.size() < maxPositional) {
+            parsed.positional << arg;
             continue;
         }
         if (!arg.startsWith(QLatin1String("--"))) {
@@ -66,6 +71,31 @@ ParsedOptions parseOptions(const QStringList &args, const QStringList &withValue
     }
     return parsed;
 }
+
+MesEntidade parseMesEntidade(const ParsedOptions &options)
+{
+    MesEntidade parsed;
+    bool ok = false;
+    const QString mesText = options.value(QStringLiteral("mes")).trimmed();
+    parsed.mes = mesText.toInt(&ok);
+    if (mesText.isEmpty()) {
+        parsed.error = QStringLiteral("Informe o mês de referência com --mes (01 a 12).");
+        return parsed;
+    }
+    if (!ok || parsed.mes < 1 || parsed.mes > 12) {
+        parsed.error = QStringLiteral("Mês de referência inválido: \"%1\" (use 01 a 12).").arg(mesText);
+        return parsed;
+    }
+    const QString entidadeText = options.value(QStringLiteral("entidade"), QStringLiteral("00")).trimmed();
+    parsed.entidade = entidadeText.toLongLong(&ok);
+    if (!ok || parsed.entidade < 0)
+        parsed.error = QStringLiteral("Código de entidade inválido: \"%1\".").arg(entidadeText);
+    return parsed;
+}
+
+QString MesEntidade::mesTexto() const { return QStringLiteral("%1").arg(mes, 2, 10, QLatin1Char('0')); }
+
+QString MesEntidade::entidadeTexto() const { return QStringLiteral("%1").arg(entidade, 2, 10, QLatin1Char('0')); }
 
 QString terminalText(const QString &text)
 {

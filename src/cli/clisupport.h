@@ -2,7 +2,7 @@
 #pragma once
 
 #include "sigap/messages.h"
-#include "sigap/run.h" // errorMessage
+#include "data/error.h"
 
 #include <QMap>
 #include <QString>
@@ -26,11 +26,12 @@ QTextStream &out();
 QTextStream &err();
 
 // "--name value" options (or "--name=value"), "--name" flags (present with an empty value),
-// plus "--help". Unknown options, missing values, values given to a flag and stray
-// arguments are errors, reported in Portuguese.
+// plus "--help", and up to maxPositional plain arguments. Unknown options, missing values,
+// values given to a flag and stray arguments are errors, reported in Portuguese.
 struct ParsedOptions
 {
     QMap<QString, QString> values;
+    QStringList positional;
     bool help = false;
     QString error; // empty when the arguments are valid
     QString value(const QString &name, const QString &fallback = QString()) const
@@ -40,7 +41,19 @@ struct ParsedOptions
     bool has(const QString &name) const { return values.contains(name); }
 };
 ParsedOptions parseOptions(const QStringList &args, const QStringList &withValue,
-                           const QStringList &flags = {});
+                           const QStringList &flags = {}, int maxPositional = 0);
+
+// The reference month of --mes (required, 1..12) and the entity of --entidade (a code of 0
+// or more; 0, the default, is "00", all entities).
+struct MesEntidade
+{
+    int mes = 0;
+    qint64 entidade = 0;
+    QString error; // why an option is missing or invalid; empty when both are valid
+    QString mesTexto() const;      // two digits: "03"
+    QString entidadeTexto() const; // at least two digits: "00", "02"
+};
+MesEntidade parseMesEntidade(const ParsedOptions &options);
 
 // A message of the core for a terminal: CR line breaks become newlines.
 QString terminalText(const QString &text);

@@ -81,18 +81,9 @@ int runConsultas(const QStringList &args)
     if (!options.error.isEmpty())
         return usageError(options.error);
 
-    bool ok = false;
-    const QString mesText = options.value(QStringLiteral("mes")).trimmed();
-    const int mes = mesText.toInt(&ok);
-    if (mesText.isEmpty())
-        return usageError(QStringLiteral("Informe o mês de referência com --mes (01 a 12)."));
-    if (!ok || mes < 1 || mes > 12)
-        return usageError(QStringLiteral("Mês de referência inválido: \"%1\" (use 01 a 12).").arg(mesText));
-
-    const QString entidadeText = options.value(QStringLiteral("entidade"), QStringLiteral("00")).trimmed();
-    const qint64 entidade = entidadeText.toLongLong(&ok);
-    if (!ok || entidade < 0)
-        return usageError(QStringLiteral("Código de entidade inválido: \"%1\".").arg(entidadeText));
+    const MesEntidade periodo = parseMesEntidade(options);
+    if (!periodo.error.isEmpty())
+        return usageError(periodo.error);
 
     const QString iniPath = iniPathOption(options);
     if (!QFileInfo(iniPath).isFile()) {
@@ -107,37 +98,27 @@ int runConsultas(const QStringList &args)
 
         // The run's state as the generation sets it before the first file.
         RunState state;
-        state.Entidade = QStringLiteral("%1").arg(entidade, 2, 10, QLatin1Char('0'));
-        state.Mes = QStringLiteral("%1").arg(mes, 2, 10, QLatin1Char('0'));
-        const QList<QVariantMap> cliente = db.rows(QStringLiteral("SELECT MEXER FROM CADCLI"));
-        if (cliente.isEmpty())
+        state.Entidade = periodo.entidadeTexto();
+        if (db.anoExercicio().isEmpty())
             throw fb::Error(QStringLiteral("Cadastro do cliente (CADCLI) vazio: exercício não encontrado."));
-        state.Exercicio = cliente.first().value(QStringLiteral("MEXER")).toString().trimmed();
-        state.UltimoDia = ULTIMO_DIA_MES(state.Mes, state.Exercicio);
+        state.setPeriodo(periodo.mesTexto(), db.anoExercicio());
 
         write(comment(QStringLiteral("Consultas de origem dos arquivos do SIGAP: mês %1, exercício %2, entidade %3")
-                          .arg(state.Mes, state.Exercicio, state.Entidade)));
+                          .arg(state.mesTexto(), state.exercicioTexto(), state.Entidade)));
         using generators::Factory;
         for (const QVector<Factory> *group :
              {&generators::negocios(), &generators::complementares(), &generators::relacionamento()}) {
             for (const Factory factory : *group) {
-                const GeneratorSpec family = factory();
+                const FileFamily family = factory();
                 const QString title = QStringLiteral("ARQUIVO ") + family.listName;
                 if (family.sql.trimmed().isEmpty()) {
                     write(comment(title + QStringLiteral(": sem consulta de origem")));
                     continue;
                 }
-                fb::Params params;
-                if (family.params) {
-                    params = family.params(state);
-                } else {
-                    params.insert(QStringLiteral("MES"), state.Mes);
-                    params.insert(QStringLiteral("ANO"), state.Exercicio);
-                }
-                writeStatement(title, family.sql, params);
+                writeStatement(title, family.sql, family.sourceParams(state));
                 // What the file reads once in place of per-record queries.
                 if (family.lookups)
-                    for (const GeneratorSpec::Lookup &lookup : family.lookups(state))
+                    for (const FileFamily::Lookup &lookup : family.lookups(state))
                         writeStatement(QStringLiteral("APOIO ") + family.listName, lookup.sql, lookup.params);
             }
         }
@@ -146,10 +127,10 @@ int runConsultas(const QStringList &args)
         StderrMessages messages;
         TrialBalance balance(db, messages);
         TrialBalance::GroupedStatements balancete;
-        const bool todas = state.Entidade == QLatin1String("00");
-        if (!balance.groupedStatements(mes, todas ? TrialBalance::Conjunto : TrialBalance::Isolado,
+        const bool todas = state.todasEntidades();
+        if (!balance.groupedStatements(state.Mes, todas ? TrialBalance::Conjunto : TrialBalance::Isolado,
                                        todas ? QStringLiteral("0") : state.Entidade, balancete))
-            throw BalanceError(QStringLiteral("Balancete do mês %1 sem consultas.").arg(state.Mes));
+            throw BalanceError(QStringLiteral("Balancete do mês %1 sem consultas.").arg(state.mesTexto()));
         writeStatement(QStringLiteral("BALANCETE ABERTURA"), balancete.opening, balancete.openingParams);
         writeStatement(QStringLiteral("BALANCETE MOVIMENTO"), balancete.movement, balancete.movementParams);
     } catch (const std::exception &e) {

@@ -50,57 +50,30 @@ struct DemoArgs
 
 DemoArgs parse(const QStringList &args)
 {
+    const ParsedOptions options = parseOptions(args, {QStringLiteral("escala"), QStringLiteral("semente")},
+                                               {QStringLiteral("substituir"), QStringLiteral("resumo")}, 1);
     DemoArgs a;
-    for (int i = 0; i < args.size(); ++i) {
-        QString arg = args.at(i);
-        QString value;
-        bool hasValue = false;
-        if (arg.startsWith(QLatin1String("--")) && arg.contains(QLatin1Char('='))) {
-            value = arg.mid(arg.indexOf(QLatin1Char('=')) + 1);
-            arg = arg.left(arg.indexOf(QLatin1Char('=')));
-            hasValue = true;
-        }
-        auto takeValue = [&]() -> bool {
-            if (hasValue)
-                return true;
-            if (i + 1 >= args.size()) {
-                a.error = QStringLiteral("A opção %1 precisa de um valor.").arg(arg);
-                return false;
-            }
-            value = args.at(++i);
-            return true;
-        };
-        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-            a.help = true;
-        } else if (arg == QLatin1String("--substituir")) {
-            a.substituir = true;
-        } else if (arg == QLatin1String("--resumo")) {
-            a.resumo = true;
-        } else if (arg == QLatin1String("--escala")) {
-            if (!takeValue())
-                return a;
-            bool ok = false;
-            a.escala = value.toInt(&ok);
-            if (!ok || a.escala < 1 || a.escala > 1000) {
-                a.error = QStringLiteral("Escala inválida: %1 (use um número inteiro de 1 a 1000).").arg(value);
-                return a;
-            }
-        } else if (arg == QLatin1String("--semente")) {
-            if (!takeValue())
-                return a;
-            bool ok = false;
-            a.semente = value.toULongLong(&ok);
-            if (!ok) {
-                a.error = QStringLiteral("Semente inválida: %1 (use um número inteiro não negativo).").arg(value);
-                return a;
-            }
-        } else if (arg.startsWith(QLatin1String("-"))) {
-            a.error = QStringLiteral("Opção desconhecida: %1").arg(arg);
+    a.help = options.help;
+    a.error = options.error;
+    if (!a.error.isEmpty())
+        return a;
+    a.pasta = options.positional.value(0);
+    a.substituir = options.has(QStringLiteral("substituir"));
+    a.resumo = options.has(QStringLiteral("resumo"));
+    bool ok = true;
+    if (options.has(QStringLiteral("escala"))) {
+        const QString value = options.value(QStringLiteral("escala"));
+        a.escala = value.toInt(&ok);
+        if (!ok || a.escala < 1 || a.escala > 1000) {
+            a.error = QStringLiteral("Escala inválida: %1 (use um número inteiro de 1 a 1000).").arg(value);
             return a;
-        } else if (a.pasta.isEmpty()) {
-            a.pasta = arg;
-        } else {
-            a.error = QStringLiteral("Argumento inesperado: %1").arg(arg);
+        }
+    }
+    if (options.has(QStringLiteral("semente"))) {
+        const QString value = options.value(QStringLiteral("semente"));
+        a.semente = value.toULongLong(&ok);
+        if (!ok) {
+            a.error = QStringLiteral("Semente inválida: %1 (use um número inteiro não negativo).").arg(value);
             return a;
         }
     }

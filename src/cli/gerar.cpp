@@ -172,23 +172,12 @@ int runGerar(const QStringList &args)
     if (!options.error.isEmpty())
         return usageError(options.error);
 
+    const MesEntidade periodo = parseMesEntidade(options);
+    if (!periodo.error.isEmpty())
+        return usageError(periodo.error);
     RunOptions run;
-    // Month: 1..12, written with two digits.
-    bool ok = false;
-    const QString mesText = options.value(QStringLiteral("mes")).trimmed();
-    const int mes = mesText.toInt(&ok);
-    if (mesText.isEmpty())
-        return usageError(QStringLiteral("Informe o mês de referência com --mes (01 a 12)."));
-    if (!ok || mes < 1 || mes > 12)
-        return usageError(QStringLiteral("Mês de referência inválido: \"%1\" (use 01 a 12).").arg(mesText));
-    run.mes = QStringLiteral("%1").arg(mes, 2, 10, QLatin1Char('0'));
-
-    // Entity: "00" for all, otherwise its code with at least two digits.
-    const QString entidadeText = options.value(QStringLiteral("entidade"), QStringLiteral("00")).trimmed();
-    const qint64 entidade = entidadeText.toLongLong(&ok);
-    if (!ok || entidade < 0)
-        return usageError(QStringLiteral("Código de entidade inválido: \"%1\".").arg(entidadeText));
-    run.entidade = QStringLiteral("%1").arg(entidade, 2, 10, QLatin1Char('0'));
+    run.mes = periodo.mesTexto();
+    run.entidade = periodo.entidadeTexto();
 
     if (!options.has(QStringLiteral("pasta")) || options.value(QStringLiteral("pasta")).trimmed().isEmpty())
         return usageError(QStringLiteral("Informe com --pasta a pasta onde os arquivos serão gerados."));
@@ -228,7 +217,7 @@ int runGerar(const QStringList &args)
         if (run.entidade != QLatin1String("00")) {
             bool exists = false;
             for (const QVariantMap &row : db.rows(QStringLiteral("SELECT EMPRESA FROM TABEMPRESA")))
-                if (row.value(QStringLiteral("EMPRESA")).toLongLong() == entidade)
+                if (row.value(QStringLiteral("EMPRESA")).toLongLong() == periodo.entidade)
                     exists = true;
             if (!exists) {
                 err() << "Entidade " << run.entidade << " não encontrada no cadastro de entidades (TABEMPRESA).\n";

@@ -52,7 +52,7 @@ int runLog(const QStringList &args)
     QString file;
     try {
         const ZeltIni ini(iniPathOption(options));
-        file = nativePath(PEGA_CAMINHO(ini, QStringLiteral("D")) + QStringLiteral("ERROLOG.XML"));
+        file = errorLogPath(ini);
         if (!QFileInfo(file).isFile())
             throw std::runtime_error("missing");
         records = loadErrorLog(file);

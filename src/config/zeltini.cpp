@@ -13,11 +13,6 @@
 
 namespace sigap {
 
-ConfigError::ConfigError(const QString &message)
-    : std::runtime_error(message.toStdString()), m_message(message)
-{
-}
-
 // ---- the ini file ---------------------------------------------------------
 
 namespace {
@@ -99,14 +94,8 @@ QString ZeltIni::defaultPath()
 
 QString ZeltIni::pathIn(const QString &folder)
 {
-    const QDir dir(folder);
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    if (names.contains(QStringLiteral("Zelt.ini")))
-        return dir.filePath(QStringLiteral("Zelt.ini"));
-    for (const QString &name : names)
-        if (name.compare(QLatin1String("zelt.ini"), Qt::CaseInsensitive) == 0)
-            return dir.filePath(name);
-    return dir.filePath(QStringLiteral("Zelt.ini"));
+    const QString found = findFile(folder, QStringLiteral("Zelt.ini"));
+    return found.isEmpty() ? QDir(folder).filePath(QStringLiteral("Zelt.ini")) : found;
 }
 
 ZeltIni::ZeltIni(QString path) : m_path(std::move(path)) {}
@@ -283,26 +272,28 @@ QString PEGA_CAMINHO(const ZeltIni &ini, const QString &code)
 
 // ---- native paths ---------------------------------------------------------
 
-namespace {
-
-// The entry of a folder whose name equals name without regard to case (the exact spelling
-// first); empty when there is none.
-QString findEntry(const QString &folder, const QString &name)
+QStringList entriesNamed(const QString &folder, const QString &name, bool withFolders)
 {
+    QStringList found;
+    if (name.isEmpty())
+        return found;
     const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
-    if (QFileInfo::exists(dir.filePath(name))) {
-        // The exact spelling exists (or the file system ignores case anyway).
-        return name;
-    }
-    const QStringList entries =
-        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const QFileInfo exact(dir.filePath(name));
+    if (exact.exists() && (withFolders || !exact.isDir()))
+        found << exact.filePath();
+    const QDir::Filters filters =
+        (withFolders ? QDir::AllEntries | QDir::NoDotAndDotDot : QDir::Files) | QDir::Hidden | QDir::System;
+    const QStringList entries = dir.entryList(filters, QDir::Name);
     for (const QString &entry : entries)
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return entry;
-    return QString();
+        if (entry != name && entry.compare(name, Qt::CaseInsensitive) == 0)
+            found << dir.filePath(entry);
+    return found;
 }
 
-} // namespace
+QString findFile(const QString &folder, const QString &name)
+{
+    return entriesNamed(folder, name).value(0);
+}
 
 QString nativePath(const QString &composed)
 {
@@ -320,11 +311,11 @@ QString nativePath(const QString &composed)
         if (part.isEmpty())
             continue;
         if (exists && part != QLatin1String(".") && part != QLatin1String("..")) {
-            const QString found = findEntry(current, part);
+            const QString found = entriesNamed(current, part, true).value(0);
             if (found.isEmpty())
                 exists = false;
             else
-                part = found;
+                part = QFileInfo(found).fileName();
         }
         if (current.isEmpty() || current.endsWith(QLatin1Char('/')))
             current += part;

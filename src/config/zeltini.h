@@ -2,19 +2,16 @@
 #pragma once
 
 #include <QString>
-#include <stdexcept>
+#include <QStringList>
+#include "data/error.h"
 
 namespace sigap {
 
 // A failure of the installation configuration (for example a folder that cannot be created).
-class ConfigError : public std::runtime_error
+class ConfigError : public ProgramError
 {
 public:
-    explicit ConfigError(const QString &message);
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using ProgramError::ProgramError;
 };
 
 // The seven keys of section "ZELT", after their defaults.
@@ -64,6 +61,14 @@ QString productRoot(const QString &path);
 // exist keep their spelling. A trailing separator is kept. Drive letters and "\\server"
 // prefixes are not translated: an installation on this system configures its own folders.
 QString nativePath(const QString &composed);
+
+// Names in the installation's folders are matched without regard to case. The paths of the
+// entries of folder ("." when empty) named name in any case: the exact spelling first (also
+// where the file system itself ignores case), then the others in name order. Files only,
+// unless withFolders.
+QStringList entriesNamed(const QString &folder, const QString &name, bool withFolders = false);
+// The first of entriesNamed(folder, name); empty when there is none.
+QString findFile(const QString &folder, const QString &name);
 
 // True when a database location names a server ("host:/path" or "host:C:\path"), false for
 // a local path (including a Windows drive letter such as "C:\").

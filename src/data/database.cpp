@@ -12,15 +12,20 @@ Database::~Database() = default;
 
 void Database::create()
 {
-    // The first query opens the connection; the exercise is the client record's MEXER.
+    // The first query opens the connection.
+    readAnoExercicio();
+}
+
+const QString &Database::readAnoExercicio()
+{
     m_anoExercicio.clear();
-    fb::Transaction transaction = begin();
-    fb::Statement statement(m_attachment, transaction, QStringLiteral("select mexer from cadcli"));
-    fb::Cursor cursor = statement.open();
-    if (cursor.next())
-        m_anoExercicio = cursor.text(0);
-    cursor.close();
-    transaction.commit();
+    bool first = true;
+    select(QStringLiteral("select mexer from cadcli"), {}, [&](const fb::Cursor &cursor) {
+        if (first)
+            m_anoExercicio = cursor.text(0).trimmed();
+        first = false;
+    });
+    return m_anoExercicio;
 }
 
 QString Database::composeLocation() const

@@ -40,7 +40,12 @@ public:
     QString driverLocation() const;
 
     const ZeltIni &ini() const { return m_ini; }
+    // The open exercise as the client record states it (CADCLI.MEXER, trimmed), as create()
+    // read it; empty when there is no client record.
     const QString &anoExercicio() const { return m_anoExercicio; }
+    // Reads the exercise again and holds it: the run and the trial balance read it at their
+    // start, so that they follow the database.
+    const QString &readAnoExercicio();
 
     fb::Attachment &attachment(); // connects first when needed
 

@@ -15,11 +15,6 @@
 
 namespace sigap {
 
-DataPacketError::DataPacketError(const QString &message)
-    : std::runtime_error(message.toStdString()), m_message(message)
-{
-}
-
 int DataPacket::fieldIndex(const QString &name) const
 {
     for (int i = 0; i < fields.size(); ++i)

@@ -6,18 +6,14 @@
 #include <QVariant>
 #include <QVector>
 
-#include <stdexcept>
+#include "data/error.h"
 
 namespace sigap {
 
-class DataPacketError : public std::runtime_error
+class DataPacketError : public ProgramError
 {
 public:
-    explicit DataPacketError(const QString &message);
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using ProgramError::ProgramError;
 };
 
 enum class PacketFieldType {

@@ -98,11 +98,6 @@ QString statusText(const IStatus *status)
     return lines.isEmpty() ? QStringLiteral("Erro desconhecido do banco de dados.") : lines.join(QLatin1Char('\n'));
 }
 
-Error::Error(const QString &message)
-    : std::runtime_error(message.toStdString()), m_message(message)
-{
-}
-
 namespace {
 const qint64 powersOf10[19] = {1LL, 10LL, 100LL, 1000LL, 10000LL, 100000LL, 1000000LL, 10000000LL,
                                100000000LL, 1000000000LL, 10000000000LL, 100000000000LL,

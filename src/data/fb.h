@@ -12,20 +12,16 @@
 #include <QVariantMap>
 
 #include <memory>
-#include <stdexcept>
+#include "data/error.h"
 
 namespace sigap::fb {
 
 // A failure reported by the driver (or by this layer); what() and message() carry the
 // driver's own text, decoded from Windows-1252.
-class Error : public std::runtime_error
+class Error : public ProgramError
 {
 public:
-    explicit Error(const QString &message);
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using ProgramError::ProgramError;
 };
 
 // Named parameters: ":MES" in the statement binds the entry "MES" (case-insensitive).

@@ -6,7 +6,7 @@
 #include "data/fb.h"
 #include "data/win1252.h"
 #include "sigap/messages.h"
-#include "sigap/run.h" // errorMessage
+#include "data/error.h"
 #include "sigap/valuehelpers.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "data/database.h"
 #include "data/fb.h"
 #include "sigap/messages.h"
-#include "sigap/run.h" // errorMessage
+#include "data/error.h"
 #include "sigap/valuehelpers.h"
 
 #include <algorithm>

@@ -16,22 +16,14 @@ namespace {
 
 const QChar CR(13);
 
-QDate periodDate(const QString &text)
-{
-    const QDate date = QDate::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy"));
-    if (!date.isValid())
-        throw fb::Error(QStringLiteral("Data inválida: '%1'.").arg(text));
-    return date;
-}
-
 // A sum read as a currency value (four decimals, an empty sum is 0), then rounded to the
 // cent. The period ends before the day after the last one, so that a commitment stamped
 // with a time of day on the last day counts in its month.
-double total(Database &db, const QString &sql, const QString &primeiro, const QString &ultimo)
+double total(Database &db, const QString &sql, const QDate &primeiro, const QDate &ultimo)
 {
     fb::Params params;
-    params.insert(QStringLiteral("PRIMEIRO"), periodDate(primeiro));
-    params.insert(QStringLiteral("DEPOIS"), periodDate(ultimo).addDays(1));
+    params.insert(QStringLiteral("PRIMEIRO"), primeiro);
+    params.insert(QStringLiteral("DEPOIS"), ultimo.addDays(1));
     double sum = 0.0;
     db.select(sql, params, [&sum](const fb::Cursor &cursor) { sum = cursor.number(0); });
     const double currency = std::nearbyint(sum * 10000.0) / 10000.0;
@@ -39,7 +31,7 @@ double total(Database &db, const QString &sql, const QString &primeiro, const QS
 }
 
 bool compare(Database &db, Messages &messages, bool receita, const QString &sqlModulo,
-             const QString &sqlDiario, const QString &primeiro, const QString &ultimo)
+             const QString &sqlDiario, const QDate &primeiro, const QDate &ultimo)
 {
     const double modulo = total(db, sqlModulo, primeiro, ultimo);
     const double diario = total(db, sqlDiario, primeiro, ultimo);
@@ -77,8 +69,8 @@ QString confrontoMessage(bool receita, double modulo, double diario)
     return text;
 }
 
-bool CONFRONTA_RECEITA_CONTAS_CONDIA_TCE(Database &db, Messages &messages, const QString &primeiro,
-                                         const QString &ultimo)
+bool CONFRONTA_RECEITA_CONTAS_CONDIA_TCE(Database &db, Messages &messages, const QDate &primeiro,
+                                         const QDate &ultimo)
 {
     // Revenue received on budget lines against credit minus debit of class 4, without the
     // closing entries (types 33 and 34). A side without any posting counts as zero, so
@@ -92,8 +84,8 @@ bool CONFRONTA_RECEITA_CONTAS_CONDIA_TCE(Database &db, Messages &messages, const
                    primeiro, ultimo);
 }
 
-bool CONFRONTA_DESPESA_CONTAS_CONDIA_TCE(Database &db, Messages &messages, const QString &primeiro,
-                                         const QString &ultimo)
+bool CONFRONTA_DESPESA_CONTAS_CONDIA_TCE(Database &db, Messages &messages, const QDate &primeiro,
+                                         const QDate &ultimo)
 {
     // Positive commitments of the types OR, GL, ES, AD on budget lines against debit minus
     // credit of the committed-credit accounts.

@@ -1,6 +1,7 @@
 // ERROLOG.XML: the run's error log kept as a client-dataset packet of six fields.
 #include "sigap/errorlog.h"
 
+#include "config/zeltini.h"
 #include "data/datapacket.h"
 
 namespace sigap {
@@ -23,6 +24,11 @@ QVector<PacketField> logFields()
 }
 
 } // namespace
+
+QString errorLogPath(const ZeltIni &ini)
+{
+    return nativePath(PEGA_CAMINHO(ini, QStringLiteral("D")) + QStringLiteral("ERROLOG.XML"));
+}
 
 void saveErrorLog(const QString &nativeFile, const QList<LogRecord> &records)
 {

@@ -8,6 +8,8 @@
 
 namespace sigap {
 
+class ZeltIni;
+
 struct LogRecord
 {
     QString ARQUIVO;   // text 50
@@ -21,6 +23,8 @@ struct LogRecord
 // ERROLOG.XML as a client-dataset packet (six fields). save() replaces the file atomically
 // and keeps the previous file when it fails; load() throws DataPacketError with a message
 // naming the file.
+// Where the error log lives: ERROLOG.XML in the installation's data folder (native path).
+QString errorLogPath(const ZeltIni &ini);
 void saveErrorLog(const QString &nativeFile, const QList<LogRecord> &records);
 QList<LogRecord> loadErrorLog(const QString &nativeFile);
 

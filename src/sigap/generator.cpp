@@ -1,11 +1,10 @@
 // The shared driver of every SIGAP generator.
 #include "sigap/generator.h"
 
+#include "config/zeltini.h"
 #include "data/database.h"
 #include "sigap/run.h"
 #include "sigap/xmlwriter.h"
-
-#include <QDir>
 
 #include <vector>
 
@@ -15,17 +14,7 @@ Database &FillContext::db() { return m_run.db(); }
 
 const RunState &FillContext::state() const { return m_run.state(); }
 
-QDate FillContext::movementDate() const
-{
-    const RunState &s = m_run.state();
-    bool okDay = false, okMonth = false, okYear = false;
-    const int day = s.UltimoDia.toInt(&okDay);
-    const int month = s.Mes.toInt(&okMonth);
-    const int year = s.Exercicio.trimmed().toInt(&okYear);
-    if (!okDay || !okMonth || !okYear)
-        return QDate();
-    return QDate(year, month, day);
-}
+QDate FillContext::movementDate() const { return m_run.state().UltimoDia; }
 
 void FillContext::log(const QString &descricao, const QString &resolver)
 {
@@ -76,15 +65,6 @@ private:
     bool m_isNumber = false;
 };
 
-bool fileExists(const QString &folder, const QString &name)
-{
-    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &entry : entries)
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
 SourceTable readSource(Database &db, const QString &sql, const fb::Params &params)
 {
     fb::Transaction transaction = db.begin();
@@ -99,6 +79,16 @@ SourceTable readSource(Database &db, const QString &sql, const fb::Params &param
 
 } // namespace
 
+fb::Params periodParams(const RunState &state)
+{
+    return fb::Params{{QStringLiteral("MES"), state.mesTexto()}, {QStringLiteral("ANO"), state.exercicioTexto()}};
+}
+
+fb::Params FileFamily::sourceParams(const RunState &state) const
+{
+    return params ? params(state) : periodParams(state);
+}
+
 QString textHeadSql(const QString &column, int length)
 {
     return QStringLiteral("CASE WHEN OCTET_LENGTH(%1) > 8191 THEN CAST(SUBSTRING(%1 FROM 1 FOR %2) AS VARCHAR(%2)) "
@@ -107,7 +97,7 @@ QString textHeadSql(const QString &column, int length)
         .arg(length);
 }
 
-void runGenerator(const GeneratorSpec &family, GenerationRun &run)
+void runGenerator(const FileFamily &family, GenerationRun &run)
 {
     RunState &state = run.state();
     if (state.cancelled())
@@ -125,14 +115,7 @@ void runGenerator(const GeneratorSpec &family, GenerationRun &run)
     if (family.prepare)
         family.prepare(context);
 
-    fb::Params params;
-    if (family.params) {
-        params = family.params(state);
-    } else {
-        params.insert(QStringLiteral("MES"), state.Mes);
-        params.insert(QStringLiteral("ANO"), state.Exercicio);
-    }
-    SourceTable source = readSource(run.db(), family.sql, params);
+    SourceTable source = readSource(run.db(), family.sql, family.sourceParams(state));
 
     // The rows that take part: the chosen entity's, and those the file accepts.
     const EntityFilter entity(state.Entidade, source, family.routine);
@@ -165,25 +148,26 @@ void runGenerator(const GeneratorSpec &family, GenerationRun &run)
 
     if (family.keep)
         table.retain(family.keep);
-    if (!GERA_XML(family.writerName, table, state, run.messages()) && !state.cancelled()) {
+    const WriteResult written = GERA_XML(family.writerName, table, state, run.messages());
+    if (!written && !state.cancelled()) {
         // The writer has shown its error. The file's row and the closing message must not
         // claim success; a file that could not even be created ends the run as a failure.
         state.ErroNoArquivo = true;
         state.ErroNaGeracao = true;
         const QString fileName = family.writerName + QStringLiteral(".xml");
-        if (!fileExists(state.PastaDestino, fileName))
+        if (findFile(state.PastaDestino, fileName).isEmpty())
             throw RunError(QStringLiteral("Não foi possível criar o arquivo %1 em %2.").arg(fileName, state.PastaDestino));
     }
 
     int count = total;
     switch (family.count) {
-    case GeneratorSpec::Count::SourceRows:
+    case FileFamily::Count::SourceRows:
         count = total;
         break;
-    case GeneratorSpec::Count::Written:
-        count = state.RegistrosGravados;
+    case FileFamily::Count::Written:
+        count = written.records;
         break;
-    case GeneratorSpec::Count::Zero:
+    case FileFamily::Count::Zero:
         count = 0;
         break;
     }

@@ -41,7 +41,9 @@ private:
     int m_recordNumber = 0;
 };
 
-struct GeneratorSpec
+// One SIGAP file family: its names, source statement, field table and the rules that fill
+// its records.
+struct FileFamily
 {
     QString routine;    // name of the routine in the run ("EMPENHOS", "orgao", ...)
     QString listName;   // list row and size lookup ("EMPENHO.XML")
@@ -49,9 +51,11 @@ struct GeneratorSpec
     QString logName;    // ARQUIVO of its log lines ("EMPENHOS.XML")
 
     QString sql;        // source statement; :MES, :ANO, :DIA are bound from the run
-    // Parameters of the source statement; by default MES = Mes and ANO = Exercicio (texts),
-    // bound only where the statement uses them.
+    // Parameters of the source statement; by default periodParams(), bound only where the
+    // statement uses them.
     std::function<fb::Params(const RunState &)> params;
+    // The parameters the source statement is given for a run.
+    fb::Params sourceParams(const RunState &state) const;
 
     QVector<FieldDef> fields;
 
@@ -81,6 +85,9 @@ struct GeneratorSpec
     std::function<void(GenerationRun &)> custom;
 };
 
+// The period as most statements take it: MES = the month ("03"), ANO = the exercise ("2009").
+fb::Params periodParams(const RunState &state);
+
 // SQL expression for the first `length` characters of a text column as a plain text
 // (VARCHAR(length)). For BLOB columns it avoids SUBSTRING on the blob itself, which makes
 // the engine keep one temporary blob per row until the end of the transaction (over a
@@ -89,6 +96,6 @@ struct GeneratorSpec
 QString textHeadSql(const QString &column, int length);
 
 // Runs one generator within a run (the shared driver).
-void runGenerator(const GeneratorSpec &family, GenerationRun &run);
+void runGenerator(const FileFamily &family, GenerationRun &run);
 
 } // namespace sigap

@@ -26,20 +26,6 @@ namespace {
 const QChar CR(13);
 const QString kAppTitle = QStringLiteral("TCE - RO (SIGAP)");
 
-// The files of a folder whose name equals the given one without regard to case.
-QStringList matchingFiles(const QString &folder, const QString &name)
-{
-    QStringList found;
-    if (folder.isEmpty() || name.isEmpty())
-        return found;
-    const QDir dir(folder);
-    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &entry : entries)
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            found << dir.filePath(entry);
-    return found;
-}
-
 struct RemainingCheck
 {
     const char *column;
@@ -77,21 +63,6 @@ QString FileRow::sizeText() const
     return locale.toString(kb, 'f', 3) + QStringLiteral(" Kb");
 }
 
-QString errorMessage(const std::exception &e)
-{
-    if (const auto *fbError = dynamic_cast<const fb::Error *>(&e))
-        return fbError->message();
-    if (const auto *config = dynamic_cast<const ConfigError *>(&e))
-        return config->message();
-    if (const auto *packet = dynamic_cast<const DataPacketError *>(&e))
-        return packet->message();
-    if (const auto *run = dynamic_cast<const RunError *>(&e))
-        return run->message();
-    if (const auto *value = dynamic_cast<const ValueError *>(&e))
-        return value->message();
-    return QString::fromUtf8(e.what());
-}
-
 GenerationRun::GenerationRun(Database &db, Messages &messages, RunObserver &observer)
     : m_db(db), m_messages(messages), m_observer(observer)
 {
@@ -99,7 +70,7 @@ GenerationRun::GenerationRun(Database &db, Messages &messages, RunObserver &obse
 
 QString GenerationRun::errorLogPath() const
 {
-    return nativePath(PEGA_CAMINHO(m_db.ini(), QStringLiteral("D")) + QStringLiteral("ERROLOG.XML"));
+    return sigap::errorLogPath(m_db.ini());
 }
 
 void GenerationRun::setFileProgress(int done, int total) { m_observer.fileProgress(done, total); }
@@ -129,11 +100,10 @@ RunOutcome GenerationRun::execute(const RunOptions &options)
         ~Running() { flag = false; }
     } running{m_running};
 
-    // 1. Reset.
+    // A new run starts from a clean state.
     m_state.Cancelado = 0;
     m_state.ErroNaGeracao = false;
     m_state.ErroNoArquivo = false;
-    m_state.RegistrosGravados = 0;
     m_state.ArquivoAtual.clear();
     QString folder = options.pastaDestino;
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
@@ -145,43 +115,32 @@ RunOutcome GenerationRun::execute(const RunOptions &options)
     m_overallTotal = 0;
     m_failureDetail.clear();
 
-    // 2. The output folder must exist.
+    // The output folder must exist.
     if (options.pastaDestino.trimmed().isEmpty() || !QFileInfo(options.pastaDestino).isDir()) {
         m_messages.warning(QStringLiteral("Atenção"), QStringLiteral("Local onde o Arquivo será gerado Inexistente!"));
         return RunOutcome::NotStarted;
     }
-    // 3. At least one group.
+    // At least one group of files must be chosen.
     if (!options.negocios && !options.complementares && !options.relacionamento) {
         m_messages.warning(QStringLiteral("Atenção"),
                            QStringLiteral("Selecione pelo menos 1(um) tipo de arquivo a ser gerado!"));
         return RunOutcome::NotStarted;
     }
 
-    // 4-5. Entity, month, exercise and the month's last day.
+    // Entity, month, exercise and the month's last day.
     m_state.Entidade = options.entidade.trimmed().isEmpty() ? QStringLiteral("00") : options.entidade.trimmed();
-    m_state.Mes = options.mes.trimmed().left(2);
-    m_state.Exercicio.clear();
-    bool haveClient = false;
-    m_db.select(QStringLiteral("SELECT MEXER FROM CADCLI"), {}, [&](const fb::Cursor &cursor) {
-        if (!haveClient)
-            m_state.Exercicio = cursor.text(0).trimmed();
-        haveClient = true;
-    });
-    if (!haveClient)
+    const QString exercicio = m_db.readAnoExercicio();
+    if (exercicio.isEmpty())
         throw fb::Error(QStringLiteral("Cadastro do cliente (CADCLI) vazio: exercício não encontrado."));
-    m_state.UltimoDia = ULTIMO_DIA_MES(m_state.Mes, m_state.Exercicio);
-    if (m_state.UltimoDia.isEmpty())
+    if (!m_state.setPeriodo(options.mes.trimmed().left(2), exercicio))
         throw RunError(QStringLiteral("Mês de referência inválido: \"%1\".").arg(options.mes));
 
-    // 6. Payments of the year up to the month that were not apportioned to commitments.
+    // No payment of the year up to the month may lack its apportionment to commitments.
     bool unapportioned = false;
-    fb::Params period;
-    period.insert(QStringLiteral("MES"), m_state.Mes);
-    period.insert(QStringLiteral("ANO"), m_state.Exercicio);
     m_db.select(QStringLiteral("SELECT ORDPAG.ORDPG FROM ORDPAG LEFT JOIN RATEIO_PAGAMENTO RP ON RP.ORDPG=ORDPAG.ORDPG "
                                "WHERE ID IS NULL AND ORDPAG.COMP='S' AND EXTRACT(MONTH FROM ORDPAG.DTPAG) <= :MES "
                                "AND EXTRACT(YEAR FROM ORDPAG.DTPAG)=:ANO"),
-                period, [&](const fb::Cursor &) { unapportioned = true; });
+                periodParams(m_state), [&](const fb::Cursor &) { unapportioned = true; });
     if (unapportioned) {
         m_messages.error(QStringLiteral("Geração Interrompida!!!"),
                          QStringLiteral("Foram encontrados alguns pagamentos sem especificação do empenho!") + CR
@@ -190,15 +149,13 @@ RunOutcome GenerationRun::execute(const RunOptions &options)
         return RunOutcome::NotStarted;
     }
 
-    // 7. The month's budget totals against the court's daily chart.
-    const QString primeiro = QStringLiteral("01.") + m_state.Mes + QLatin1Char('.') + m_state.Exercicio;
-    const QString ultimo = m_state.UltimoDia + QLatin1Char('.') + m_state.Mes + QLatin1Char('.') + m_state.Exercicio;
-    if (!CONFRONTA_RECEITA_CONTAS_CONDIA_TCE(m_db, m_messages, primeiro, ultimo))
+    // The month's budget totals must match the court's daily chart.
+    if (!CONFRONTA_RECEITA_CONTAS_CONDIA_TCE(m_db, m_messages, m_state.primeiroDia(), m_state.UltimoDia))
         return RunOutcome::NotStarted;
-    if (!CONFRONTA_DESPESA_CONTAS_CONDIA_TCE(m_db, m_messages, primeiro, ultimo))
+    if (!CONFRONTA_DESPESA_CONTAS_CONDIA_TCE(m_db, m_messages, m_state.primeiroDia(), m_state.UltimoDia))
         return RunOutcome::NotStarted;
 
-    // 8-9. Lock, empty log, progress.
+    // The checks passed: lock the window, start an empty log and the progress.
     lock();
     m_log.clear();
     m_observer.fileProgress(0, 0);
@@ -206,7 +163,7 @@ RunOutcome GenerationRun::execute(const RunOptions &options)
         + (options.relacionamento ? 2 : 0);
     m_observer.overallProgress(0, m_overallTotal);
 
-    // 10. Generation.
+    // The files of the chosen groups, in their fixed order.
     try {
         if (options.negocios) {
             if (!remainingPayablesComplete()) {
@@ -234,7 +191,7 @@ RunOutcome GenerationRun::execute(const RunOptions &options)
     if (m_state.cancelled())
         return RunOutcome::Cancelled;
 
-    // 11. The log of this run replaces the previous one; when it cannot be saved the previous
+    // The log of this run replaces the previous one; when it cannot be saved the previous
     // log stays, the failure is shown and the window stays locked until it is cancelled.
     try {
         saveErrorLog(errorLogPath(), m_log);
@@ -244,7 +201,7 @@ RunOutcome GenerationRun::execute(const RunOptions &options)
         return RunOutcome::Failed;
     }
 
-    // 12-13. Closing message, unlock.
+    // The closing message, then the window is given back.
     if (m_state.ErroNaGeracao)
         m_messages.error(QStringLiteral("ERRO"), QStringLiteral("Existem Arquivos Gerados com Erro!"));
     else
@@ -283,7 +240,7 @@ static void releaseFreedMemory()
 #endif
 }
 
-bool GenerationRun::runGroup(const QVector<GeneratorSpec (*)()> &group)
+bool GenerationRun::runGroup(const QVector<FileFamily (*)()> &group)
 {
     for (const auto factory : group) {
         if (m_state.cancelled())
@@ -315,7 +272,7 @@ void GenerationRun::CRIAR_ARQ(const QString &name)
     if (m_state.cancelled())
         return;
     // An older file of this name goes first, whatever the case of its name.
-    for (const QString &path : matchingFiles(m_state.PastaDestino, name))
+    for (const QString &path : entriesNamed(m_state.PastaDestino, name))
         QFile::remove(path);
     m_state.ArquivoAtual = name;
     FileRow row;
@@ -335,9 +292,9 @@ void GenerationRun::Fecha_arq(const QString &name, int count)
     row.count = count;
     row.date = QDate::currentDate();
     row.bytes = -1;
-    const QStringList found = matchingFiles(m_state.PastaDestino, name);
+    const QString found = findFile(m_state.PastaDestino, name);
     if (!found.isEmpty())
-        row.bytes = QFileInfo(found.first()).size();
+        row.bytes = QFileInfo(found).size();
     if (count == 0)
         row.status = FileStatus::NoRecords;
     else

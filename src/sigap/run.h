@@ -10,31 +10,23 @@
 #include <QList>
 #include <QVector>
 
-#include <stdexcept>
+#include "data/error.h"
 #include <QString>
 
 namespace sigap {
 
 class Database;
 class Messages;
-struct GeneratorSpec;
+struct FileFamily;
 
 // Options the run cannot work with (for example a month outside 01..12).
-class RunError : public std::runtime_error
+class RunError : public ProgramError
 {
 public:
-    explicit RunError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using ProgramError::ProgramError;
 };
 
 // Icon/status of a row of the file list.
-// The message of an exception of any of the program's error types (the driver's message for
-// database errors), for showing to the user.
-QString errorMessage(const std::exception &e);
-
 enum class FileStatus {
     Filling,   // "Arquivo sendo Preenchido"
     Success,   // "Arquivo Gerado com Sucesso"
@@ -59,11 +51,11 @@ class RunObserver
 {
 public:
     virtual ~RunObserver() = default;
-    virtual void runLocked(bool locked) { (void)locked; }             // step 8 / unlock
+    virtual void runLocked(bool locked) { (void)locked; }             // the run takes or gives back the window
     virtual void fileStarted(int row, const FileRow &file) { (void)row; (void)file; }
-    virtual void fileProgress(int done, int total) { (void)done; (void)total; } // p1
+    virtual void fileProgress(int done, int total) { (void)done; (void)total; } // records of the file in progress
     virtual void fileFinished(int row, const FileRow &file) { (void)row; (void)file; }
-    virtual void overallProgress(int done, int total) { (void)done; (void)total; } // p2
+    virtual void overallProgress(int done, int total) { (void)done; (void)total; } // files of the whole run
     virtual void logged(const LogRecord &record) { (void)record; }
     // Where the run lets the user interface process pending events (and a cancel click).
     virtual void processEvents() {}
@@ -120,7 +112,7 @@ public:
     const QList<LogRecord> &log() const { return m_log; }
     QString errorLogPath() const; // native path of ERROLOG.XML in the data folder
 
-    // The file's progress bar (p1), driven by the generators.
+    // The progress of the file in progress, driven by the generators.
     void setFileProgress(int done, int total);
 
 private:
@@ -138,7 +130,7 @@ private:
     QString m_failureDetail;
 
     bool remainingPayablesComplete();
-    bool runGroup(const QVector<GeneratorSpec (*)()> &group);
+    bool runGroup(const QVector<FileFamily (*)()> &group);
     void lock();
     void unlock();
 };

@@ -1,6 +1,7 @@
 // State of a generation run, read and written by the run, the generators and the writer.
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 namespace sigap {
@@ -8,17 +9,27 @@ namespace sigap {
 struct RunState
 {
     QString Entidade;     // "00" for all entities, otherwise the entity code (two characters)
-    QString Mes;          // "01".."12"
-    QString Exercicio;    // CADCLI.MEXER
-    QString UltimoDia;    // ULTIMO_DIA_MES(Mes, Exercicio)
+    int Mes = 0;          // 1..12
+    int Exercicio = 0;    // CADCLI.MEXER
+    QDate UltimoDia;      // the month's last day
     QString PastaDestino; // output folder as chosen (ends with a separator)
     int Cancelado = 0;    // 1 once the user cancelled
     bool ErroNoArquivo = false;
     bool ErroNaGeracao = false;
-    int RegistrosGravados = 0; // records the writer wrote in its last call
-    QString ArquivoAtual;      // list name of the file in progress
+    QString ArquivoAtual; // list name of the file in progress
 
     bool cancelled() const { return Cancelado == 1; }
+    bool todasEntidades() const { return Entidade == QLatin1String("00"); }
+
+    // Sets Mes, Exercicio and UltimoDia from the month as chosen ("01".."12") and the
+    // exercise; false, with nothing changed, for any other month. Throws ValueError for an
+    // exercise that is not a year.
+    bool setPeriodo(const QString &mes, const QString &exercicio);
+    // The month and the exercise as the statements are given them: "03", "2009".
+    QString mesTexto() const;
+    QString exercicioTexto() const;
+    // The month's first day.
+    QDate primeiroDia() const { return QDate(Exercicio, Mes, 1); }
 };
 
 } // namespace sigap

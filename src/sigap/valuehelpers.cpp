@@ -10,11 +10,6 @@
 
 namespace sigap {
 
-ValueError::ValueError(const QString &message)
-    : std::invalid_argument(message.toStdString()), m_message(message)
-{
-}
-
 namespace {
 
 // Folding of free text for the court's files: accented letters lose their accent, "\" becomes

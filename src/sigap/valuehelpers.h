@@ -6,7 +6,7 @@
 #include <QString>
 #include <QVariantMap>
 
-#include <stdexcept>
+#include "data/error.h"
 
 namespace sigap {
 
@@ -14,14 +14,10 @@ class Database;
 
 // A value that cannot be converted (a year that is not an integer, a number that cannot be
 // written and read back). The message is Portuguese and names the value.
-class ValueError : public std::invalid_argument
+class ValueError : public ProgramError
 {
 public:
-    explicit ValueError(const QString &message);
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using ProgramError::ProgramError;
 };
 
 // "C": folded free text; "I": digits only ("0" when none); "V": unsigned decimal text with

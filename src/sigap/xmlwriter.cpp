@@ -1,5 +1,6 @@
 #include "sigap/xmlwriter.h"
 
+#include "config/zeltini.h"
 #include "sigap/messages.h"
 #include "sigap/outputtable.h"
 #include "sigap/runstate.h"
@@ -115,12 +116,8 @@ QString arquivoDestino(const QString &pastaDestino, const QString &fileName)
     const QString exact = folder.isEmpty() ? fileName : folder + QLatin1Char('/') + fileName;
     if (QFileInfo::exists(exact))
         return exact;
-    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
-    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &entry : entries)
-        if (entry.compare(fileName, Qt::CaseInsensitive) == 0)
-            return dir.filePath(entry);
-    return exact;
+    const QString found = findFile(folder, fileName);
+    return found.isEmpty() ? exact : found;
 }
 
 QByteArray xmlValue(const QString &value)
@@ -131,17 +128,17 @@ QByteArray xmlValue(const QString &value)
     return out;
 }
 
-bool GERA_XML(const QString &name, const OutputTable &table, RunState &state, Messages &messages)
+WriteResult GERA_XML(const QString &name, const OutputTable &table, RunState &state, Messages &messages)
 {
     return GERA_XML(name, table, state, messages, {});
 }
 
-bool GERA_XML(const QString &name, const OutputTable &table, RunState &state, Messages &messages,
-              const std::function<void()> &afterRecord)
+WriteResult GERA_XML(const QString &name, const OutputTable &table, RunState &state, Messages &messages,
+                     const std::function<void()> &afterRecord)
 {
-    state.RegistrosGravados = 0;
+    WriteResult result;
     if (state.cancelled())
-        return false;
+        return result;
 
     // The in-memory table is the refreshed dataset: there is nothing to fetch that could fail.
 
@@ -152,7 +149,7 @@ bool GERA_XML(const QString &name, const OutputTable &table, RunState &state, Me
         messages.error(tituloAplicacao(), QStringLiteral("Ocorreu um erro ao gerar o arquivo XML para ") + name
                                               + QStringLiteral("!") + CR + QStringLiteral("Erro: ") + error + CR
                                               + QStringLiteral("Arquivo será ignorado!"));
-        return false;
+        return result;
     };
     if (!file.open())
         return fail();
@@ -174,11 +171,11 @@ bool GERA_XML(const QString &name, const OutputTable &table, RunState &state, Me
     cells.reserve(fieldOpen.size());
     const int rows = table.rowCount();
     for (int row = 0; row < rows; ++row) {
-        ++state.RegistrosGravados;
+        ++result.records;
         if (state.cancelled()) {
             if (!file.close())
                 return fail();
-            return false;
+            return result;
         }
         file.append(elemOpen);
         table.rowCells(row, cells);
@@ -186,7 +183,7 @@ bool GERA_XML(const QString &name, const OutputTable &table, RunState &state, Me
             if (state.cancelled()) {
                 if (!file.close())
                     return fail();
-                return false;
+                return result;
             }
             file.append(fieldOpen[f]);
             file.appendValue(cells[f]);
@@ -201,7 +198,8 @@ bool GERA_XML(const QString &name, const OutputTable &table, RunState &state, Me
     file.append(rootClose);
     if (!file.close())
         return fail();
-    return true;
+    result.written = true;
+    return result;
 }
 
 } // namespace sigap

@@ -13,14 +13,23 @@ class Messages;
 class OutputTable;
 struct RunState;
 
+// What a write did. written is false when it was cancelled or an error was reported through
+// messages (the messages of the writer's failure handling). records counts each record as
+// it is begun, so a cancel counts the record it stopped at.
+struct WriteResult
+{
+    bool written = false;
+    int records = 0;
+    explicit operator bool() const { return written; }
+};
+
 // Writes state.PastaDestino + name + ".xml". Honours state.Cancelado before every record
-// and field, counts state.RegistrosGravados. Returns false when cancelled or when an error
-// was reported through messages (the messages of the writer's failure handling).
-bool GERA_XML(const QString &name, const OutputTable &table, RunState &state, Messages &messages);
+// and field.
+WriteResult GERA_XML(const QString &name, const OutputTable &table, RunState &state, Messages &messages);
 // The same, calling afterRecord once each record is written (for example to show progress
 // and let a cancel click through; a cancel set there stops the writer at the next record).
-bool GERA_XML(const QString &name, const OutputTable &table, RunState &state, Messages &messages,
-              const std::function<void()> &afterRecord);
+WriteResult GERA_XML(const QString &name, const OutputTable &table, RunState &state, Messages &messages,
+                     const std::function<void()> &afterRecord);
 
 // The application's title, the title of the writer's messages: "TCE - RO (SIGAP)".
 QString tituloAplicacao();

@@ -60,16 +60,14 @@ public:
 
     // Runs one generator for the reference month (and entity, "00" for all) within a fresh
     // run whose state is set as the generation window sets it.
-    void generate(const GeneratorSpec &family, const QString &mes, const QString &entidade = QStringLiteral("00"))
+    void generate(const FileFamily &family, const QString &mes, const QString &entidade = QStringLiteral("00"))
     {
         if (!db)
             db = inst.database();
         run = std::make_unique<GenerationRun>(*db, messages, observer);
         RunState &s = run->state();
         s.Entidade = entidade;
-        s.Mes = mes;
-        s.Exercicio = inst.ano();
-        s.UltimoDia = ULTIMO_DIA_MES(mes, inst.ano());
+        s.setPeriodo(mes, inst.ano());
         s.PastaDestino = out.path() + QLatin1Char('/');
         runGenerator(family, *run);
     }

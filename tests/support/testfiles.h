@@ -20,6 +20,24 @@ inline QByteArray readBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The bytes of a file the test needs; a file that cannot be read fails the test.
+inline QByteArray readExisting(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read " << path.toStdString();
+        return QByteArray();
+    }
+    return file.readAll();
+}
+
+// A file's size as the file lists show it: kilobytes (1,024 bytes) with three decimals after
+// a decimal comma and no thousands separator, then " Kb".
+inline QString sizeInKb(qint64 bytes)
+{
+    return QString::number(double(bytes) / 1024.0, 'f', 3).replace(QLatin1Char('.'), QLatin1Char(',')) + QStringLiteral(" Kb");
+}
+
 // Replaces a file's bytes; a file that cannot be written fails the test.
 inline void writeBytes(const QString &path, const QByteArray &bytes)
 {

@@ -5,6 +5,7 @@
 #include "sigap/generators/generators.h"
 #include "sigap/ui/artwork.h"
 #include "sigap/ui/frmxml.h"
+#include "support/testfiles.h"
 #include "support/testinstallation.h"
 
 #include <QApplication>
@@ -27,7 +28,9 @@
 
 using namespace sigap;
 using sigap::test::control;
+using sigap::test::readExisting;
 using sigap::test::RecordingMessages;
+using sigap::test::sizeInKb;
 using sigap::test::TempInstallation;
 
 namespace {
@@ -101,15 +104,11 @@ protected:
         r.HORA = QTime(10, 0, 0);
         QDir().mkpath(inst.dataDir());
         saveErrorLog(errorLog(), {r});
-        QFile f(errorLog());
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
+        const QByteArray bytes = readExisting(errorLog());
+        EXPECT_FALSE(bytes.isEmpty());
+        return bytes;
     }
-    QByteArray errorLogBytes() const
-    {
-        QFile f(errorLog());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    QByteArray errorLogBytes() const { return readExisting(errorLog()); }
 
     void expectUnlocked()
     {
@@ -315,8 +314,7 @@ TEST_F(GenerationWindowTest, FullRunFillsTheList)
         EXPECT_TRUE(sameIcon(r.icon, e.icon)) << e.name;
         const qint64 bytes = producedSize(output.path(), QString::fromLatin1(e.name));
         ASSERT_GT(bytes, 0) << e.name;
-        const double kb = bytes / 1024.0;
-        EXPECT_EQ(r.size, QLocale(QLocale::Portuguese, QLocale::Brazil).toString(kb, 'f', 3) + QStringLiteral(" Kb"));
+        EXPECT_EQ(r.size, sizeInKb(bytes));
     }
     QProgressBar *p2 = c<QProgressBar>("p2");
     EXPECT_EQ(p2->maximum(), 9);

@@ -368,6 +368,12 @@ TEST_F(MainWindowTest, AnnexProgram)
     EXPECT_TRUE(messages.shown.isEmpty());
     const qint64 pid = w.annexProcessId();
     ASSERT_GT(pid, 0);
+    // The stand-in program sleeps: it is ended however the test ends.
+    struct EndProcess
+    {
+        qint64 pid;
+        ~EndProcess() { ::kill(pid_t(pid), SIGTERM); }
+    } endAnnex{pid};
     for (int i = 0; i < 100 && !QFile::exists(argsFile); ++i)
         QThread::msleep(50);
     QFile args(argsFile);
@@ -379,5 +385,4 @@ TEST_F(MainWindowTest, AnnexProgram)
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Information);
     EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("já estão abertos")));
-    ::kill(pid_t(pid), SIGTERM);
 }

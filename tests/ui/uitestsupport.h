@@ -8,14 +8,28 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+
 namespace sigap::test {
 
-// The control of that objectName under root; fails the test when absent.
+// A control a test asked for is missing.
+class MissingControl : public std::logic_error
+{
+public:
+    using std::logic_error::logic_error;
+};
+
+// The control of that objectName under root. A missing control fails the test that asked for
+// it and ends it (the exception reaches the test framework); the other tests go on.
 template <typename T>
 T *control(QObject *root, const char *name)
 {
     T *found = root->findChild<T *>(QString::fromLatin1(name));
-    EXPECT_NE(found, nullptr) << "no control named " << name;
+    if (!found) {
+        ADD_FAILURE() << "no control named " << name;
+        throw MissingControl(std::string("no control named ") + name);
+    }
     return found;
 }
 

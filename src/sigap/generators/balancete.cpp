@@ -2,6 +2,7 @@
 // every stored period up to the month is written per entity and account, each balance split
 // into a debit and a credit column by the account's nature.
 #include "sigap/generators/generators.h"
+#include "sigap/generators/common.h"
 
 #include "balance/balancete.h"
 #include "sigap/run.h"
@@ -65,12 +66,10 @@ QString valor(const SourceRow &row, const char *column)
 
 void fill(const SourceRow &row, Record &rec, FillContext &ctx)
 {
+    // The entity code is written as its digits, leading zeros kept.
     const QString entidade = row.text(QStringLiteral("BVECODIGOENTIDADE"));
-    if (entidade.trimmed().isEmpty())
-        ctx.log(QStringLiteral("CAMPO CODIGO DA ENTIDADE NÃO PODE SER VAZIO"),
-                QStringLiteral("MÓDULO TCE-RO - PARÂMETROS DA ENTIDADE"));
-    else
-        rec.setText(CodigoEntidade, TRATA_CAMPO(QStringLiteral("I"), entidade));
+    if (codigoEntidadeInformado(entidade, ctx))
+        rec.setText(CodigoEntidade, digits(entidade));
 
     rec.setDate(MesAnoMovimento, ctx.movementDate());
 
@@ -120,16 +119,16 @@ void fill(const SourceRow &row, Record &rec, FillContext &ctx)
 
 } // namespace
 
-GeneratorSpec Balancete()
+FileFamily Balancete()
 {
-    GeneratorSpec s;
+    FileFamily s;
     s.routine = QStringLiteral("Balancete");
     s.listName = kArquivo;
     s.writerName = QStringLiteral("BalanceteVerificacao");
     s.logName = kArquivo;
     s.sql = QLatin1String(kSql);
     s.params = [](const RunState &st) {
-        return fb::Params{{QStringLiteral("MES"), st.Mes.toInt()}};
+        return fb::Params{{QStringLiteral("MES"), st.Mes}};
     };
     s.fields = {
         {QStringLiteral("bveCodigoEntidade"), FieldKind::Text, 4},
@@ -153,11 +152,10 @@ GeneratorSpec Balancete()
     s.prepare = [](FillContext &ctx) {
         const RunState &st = ctx.state();
         TrialBalance balance(ctx.db(), ctx.run().messages());
-        const int mes = st.Mes.toInt();
-        if (st.Entidade == QLatin1String("00"))
-            balance.CALCULA_BALANCETE(mes, TrialBalance::Conjunto, QStringLiteral("0"));
+        if (st.todasEntidades())
+            balance.CALCULA_BALANCETE(st.Mes, TrialBalance::Conjunto, QStringLiteral("0"));
         else
-            balance.CALCULA_BALANCETE(mes, TrialBalance::Isolado, st.Entidade);
+            balance.CALCULA_BALANCETE(st.Mes, TrialBalance::Isolado, st.Entidade);
     };
     s.fill = fill;
     return s;

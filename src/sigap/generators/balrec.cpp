@@ -80,9 +80,9 @@ void fill(const SourceRow &row, Record &rec, FillContext &ctx)
 
 } // namespace
 
-GeneratorSpec BalRec()
+FileFamily BalRec()
 {
-    GeneratorSpec s;
+    FileFamily s;
     s.routine = QStringLiteral("BalRec");
     s.listName = QStringLiteral("BALANCETERECEITA.XML");
     s.writerName = QStringLiteral("BalanceteReceita");
@@ -90,10 +90,9 @@ GeneratorSpec BalRec()
     s.sql = sourceSql();
     // From 1 January of the exercise to the last day of the month.
     s.params = [](const RunState &st) {
-        const int ano = st.Exercicio.trimmed().toInt();
         return fb::Params{
-            {QStringLiteral("INICIO"), QDate(ano, 1, 1)},
-            {QStringLiteral("DIA"), QDate(ano, st.Mes.toInt(), st.UltimoDia.toInt())},
+            {QStringLiteral("INICIO"), QDate(st.Exercicio, 1, 1)},
+            {QStringLiteral("DIA"), st.UltimoDia},
         };
     };
     s.fields = {

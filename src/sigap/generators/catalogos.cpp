@@ -15,16 +15,13 @@ namespace sigap::generators {
 
 namespace {
 
-const QString kParametrosEntidade = QStringLiteral("MÓDULO TCE/RO - PARÂMETROS DA ENTIDADE ");
-
-QString digits(const QString &text) { return TRATA_CAMPO(QStringLiteral("I"), text); }
 QString plain(const QString &text) { return TRATA_CAMPO(QStringLiteral("C"), text); }
 
 // The first field of every catalog: the entity's court code (the catalogs say where to
 // correct it in their own words).
 void fillEntityCode(const SourceRow &row, const QString &column, Record &record, int field, FillContext &context)
 {
-    setCodigoEntidade(record, field, row.text(column), context, kParametrosEntidade);
+    setCodigoEntidade(record, field, row.text(column), context, kResolverParametrosEntidade);
 }
 
 // ---- the four plain code-and-name catalogs (and projeto/atividade) ----------------------
@@ -41,9 +38,9 @@ struct PlainCatalog
     QString nameTable;   // "TABPODER"
 };
 
-GeneratorSpec plainCatalog(const PlainCatalog &c, bool projetoAtividade)
+FileFamily plainCatalog(const PlainCatalog &c, bool projetoAtividade)
 {
-    GeneratorSpec family;
+    FileFamily family;
     family.routine = c.routine;
     family.listName = c.listName;
     family.writerName = c.writerName;
@@ -70,7 +67,7 @@ GeneratorSpec plainCatalog(const PlainCatalog &c, bool projetoAtividade)
     family.fill = [=](const SourceRow &row, Record &record, FillContext &context) {
         fillEntityCode(row, entityColumn, record, 0, context);
         record.setDate(1, context.movementDate());
-        record.setText(2, context.state().Exercicio);
+        record.setText(2, context.state().exercicioTexto());
         record.setText(3, digits(row.text(codeColumn)));
         record.setText(4, plain(row.text(nameColumn)));
         if (projetoAtividade) {
@@ -98,7 +95,7 @@ QString twoDigits(const QString &text)
 
 } // namespace
 
-GeneratorSpec orgao()
+FileFamily orgao()
 {
     return plainCatalog({QStringLiteral("orgao"), QStringLiteral("ORGAO.XML"), QStringLiteral("Orgao"),
                          QStringLiteral("org"), QStringLiteral("ORG"), QStringLiteral("PODER"),
@@ -106,7 +103,7 @@ GeneratorSpec orgao()
                         false);
 }
 
-GeneratorSpec funcao()
+FileFamily funcao()
 {
     return plainCatalog({QStringLiteral("funcao"), QStringLiteral("FUNCAO.XML"), QStringLiteral("Funcao"),
                          QStringLiteral("fun"), QStringLiteral("FUN"), QStringLiteral("FUNCAO"),
@@ -114,7 +111,7 @@ GeneratorSpec funcao()
                         false);
 }
 
-GeneratorSpec SubFuncao()
+FileFamily SubFuncao()
 {
     return plainCatalog({QStringLiteral("SubFuncao"), QStringLiteral("SUBFUNCAO.XML"), QStringLiteral("SubFuncao"),
                          QStringLiteral("sfu"), QStringLiteral("SFU"), QStringLiteral("SUBFUNCAO"),
@@ -123,7 +120,7 @@ GeneratorSpec SubFuncao()
                         false);
 }
 
-GeneratorSpec Programa()
+FileFamily Programa()
 {
     return plainCatalog({QStringLiteral("Programa"), QStringLiteral("PROGRAMA.XML"), QStringLiteral("Programa"),
                          QStringLiteral("pro"), QStringLiteral("PRO"), QStringLiteral("PROGRAMA"),
@@ -132,7 +129,7 @@ GeneratorSpec Programa()
                         false);
 }
 
-GeneratorSpec Projativ()
+FileFamily Projativ()
 {
     return plainCatalog({QStringLiteral("Projativ"), QStringLiteral("PROJETOATIVIDADEOPERACAOESPECIAL.XML"),
                          QStringLiteral("ProjetoAtividadeOperacaoEspecial"), QStringLiteral("pat"),
@@ -141,9 +138,9 @@ GeneratorSpec Projativ()
                         true);
 }
 
-GeneratorSpec UnidOrc()
+FileFamily UnidOrc()
 {
-    GeneratorSpec family;
+    FileFamily family;
     family.routine = QStringLiteral("UnidOrc");
     family.listName = QStringLiteral("UNIDADEORCAMENTARIA.XML");
     family.writerName = QStringLiteral("UnidadeOrcamentaria");
@@ -169,7 +166,7 @@ GeneratorSpec UnidOrc()
     family.fill = [](const SourceRow &row, Record &record, FillContext &context) {
         fillEntityCode(row, QStringLiteral("UORCODIGOENTIDADE"), record, 0, context);
         record.setDate(1, context.movementDate());
-        record.setText(2, context.state().Exercicio);
+        record.setText(2, context.state().exercicioTexto());
         record.setText(3, digits(row.text(QStringLiteral("UORCODIGOORGAO"))));
         record.setText(4, digits(row.text(QStringLiteral("UORCODIGOUNIDADEORCAMENTARIA"))));
         record.setText(5, plain(row.text(QStringLiteral("UORNOMEUNIDADEORCAMENTARIA"))));
@@ -183,16 +180,16 @@ GeneratorSpec UnidOrc()
 
         const QString cnpj = row.text(QStringLiteral("UORCNPJ"));
         if (cnpj.trimmed().isEmpty())
-            context.log(QStringLiteral("CAMPO cnpj NÃO PODE SER VAZIO"), kParametrosEntidade);
+            context.log(QStringLiteral("CAMPO cnpj NÃO PODE SER VAZIO"), kResolverParametrosEntidade);
         else
             record.setText(7, digits(cnpj));
     };
     return family;
 }
 
-GeneratorSpec Recurso()
+FileFamily Recurso()
 {
-    GeneratorSpec family;
+    FileFamily family;
     family.routine = QStringLiteral("Recurso");
     family.listName = QStringLiteral("RECURSOVINCULADO.XML");
     family.writerName = QStringLiteral("RecursoVinculado");
@@ -219,9 +216,9 @@ GeneratorSpec Recurso()
     return family;
 }
 
-GeneratorSpec RubricaDespesa()
+FileFamily RubricaDespesa()
 {
-    GeneratorSpec family;
+    FileFamily family;
     family.routine = QStringLiteral("RubricaDespesa");
     family.listName = QStringLiteral("RUBRICADESPESA.XML");
     family.writerName = QStringLiteral("RubricaDespesa");
@@ -256,11 +253,11 @@ GeneratorSpec RubricaDespesa()
     // lookups per record.
     auto contas = std::make_shared<std::unique_ptr<ContaTceCache>>();
     family.prepare = [contas](FillContext &context) { *contas = std::make_unique<ContaTceCache>(context.db()); };
-    family.lookups = [](const RunState &) { return QVector<GeneratorSpec::Lookup>{{ContaTceCache::sql(), {}}}; };
+    family.lookups = [](const RunState &) { return QVector<FileFamily::Lookup>{{ContaTceCache::sql(), {}}}; };
     family.fill = [contas](const SourceRow &row, Record &record, FillContext &context) {
         fillEntityCode(row, QStringLiteral("RUBCODIGOENTIDADE"), record, 0, context);
         record.setDate(1, context.movementDate());
-        record.setText(2, context.state().Exercicio);
+        record.setText(2, context.state().exercicioTexto());
         record.setText(3, COMPLETA_ZEROS(digits(row.text(QStringLiteral("RUBCODIGORUBRICA"))), 15));
 
         // Title, type and level of account "3" + the stored code; all three empty when the

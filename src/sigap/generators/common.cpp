@@ -6,28 +6,37 @@ namespace sigap::generators {
 
 QString money(double value) { return FORMATA_VALOR(ARREDONDA2(value)); }
 
-QString digitsOf(const SourceRow &row, const char *column)
-{
-    return TRATA_CAMPO(QStringLiteral("I"), row.text(QString::fromLatin1(column)));
-}
+QString digits(const QString &text) { return TRATA_CAMPO(QStringLiteral("I"), text); }
 
 const QString kResolverEntidade = QStringLiteral("MÓDULO TCE-RO - PARÂMETROS DA ENTIDADE");
+const QString kResolverParametrosEntidade = QStringLiteral("MÓDULO TCE/RO - PARÂMETROS DA ENTIDADE ");
+
+bool codigoEntidadeInformado(const QString &codigo, FillContext &ctx, const QString &resolver)
+{
+    if (!codigo.trimmed().isEmpty())
+        return true;
+    ctx.log(QStringLiteral("CAMPO CODIGO DA ENTIDADE NÃO PODE SER VAZIO"), resolver);
+    return false;
+}
 
 void setCodigoEntidade(Record &rec, int field, const QString &codigo, FillContext &ctx, const QString &resolver)
 {
-    if (codigo.trimmed().isEmpty())
-        ctx.log(QStringLiteral("CAMPO CODIGO DA ENTIDADE NÃO PODE SER VAZIO"), resolver);
-    else
-        rec.setInteger(field, TRATA_CAMPO(QStringLiteral("I"), codigo).toLongLong());
+    if (codigoEntidadeInformado(codigo, ctx, resolver))
+        rec.setInteger(field, digits(codigo).toLongLong());
+}
+
+QString numeroEmpenho(const QString &numero)
+{
+    QString d = digits(numero);
+    while (d.size() > 1 && d.startsWith(QLatin1Char('0')))
+        d.remove(0, 1);
+    return d.rightJustified(5, QLatin1Char('0'));
 }
 
 bool referenciaEmpenho(const QString &ano, const QString &numero, qint64 *value)
 {
-    QString digits = TRATA_CAMPO(QStringLiteral("I"), numero);
-    while (digits.size() > 1 && digits.startsWith(QLatin1Char('0')))
-        digits.remove(0, 1);
     bool ok = false;
-    *value = (ano.trimmed() + digits.rightJustified(5, QLatin1Char('0'))).toLongLong(&ok);
+    *value = (ano.trimmed() + numeroEmpenho(numero)).toLongLong(&ok);
     return ok;
 }
 

@@ -1,6 +1,7 @@
 // The bank account files: the bank and cash accounts moved in the year up to the reference
 // month, and the account-operation file, which is always written without records.
 #include "sigap/generators/generators.h"
+#include "sigap/generators/common.h"
 
 #include "sigap/run.h"
 #include "sigap/valuehelpers.h"
@@ -28,13 +29,11 @@ enum ContaField {
     ClassificacaoConta,
 };
 
-QString digitos(const QString &text) { return TRATA_CAMPO(QStringLiteral("I"), text); }
-
 } // namespace
 
-GeneratorSpec Conta()
+FileFamily Conta()
 {
-    GeneratorSpec family;
+    FileFamily family;
     family.routine = QStringLiteral("Conta");
     family.listName = QStringLiteral("CONTADISPONIBILIDADE.XML");
     family.writerName = QStringLiteral("ContaDisponibilidade");
@@ -74,12 +73,8 @@ GeneratorSpec Conta()
     };
 
     family.fill = [](const SourceRow &src, Record &r, FillContext &ctx) {
-        const QString entidade = src.text(QStringLiteral("DISCODIGOENTIDADE"));
-        if (entidade.trimmed().isEmpty())
-            ctx.log(QStringLiteral("CAMPO CODIGO DA ENTIDADE NÃO PODE SER VAZIO"),
-                    QStringLiteral("MÓDULO TCE/RO - PARÂMETROS DA ENTIDADE "));
-        else
-            r.setInteger(CodigoEntidade, digitos(entidade).toLongLong());
+        setCodigoEntidade(r, CodigoEntidade, src.text(QStringLiteral("DISCODIGOENTIDADE")), ctx,
+                          kResolverParametrosEntidade);
 
         r.setDate(MesAnoMovimento, ctx.movementDate());
 
@@ -88,23 +83,23 @@ GeneratorSpec Conta()
             r.setText(CodigoContaBalancete, QString(20, QLatin1Char('0')));
             ctx.log(QStringLiteral("CAMPO CÓDIGO DA CONTA NÃO PODE SER VAZIO"), QStringLiteral("MÓDULO CONTAS "));
         } else {
-            r.setText(CodigoContaBalancete, COMPLETA_ZEROS(digitos(conta), 20));
+            r.setText(CodigoContaBalancete, COMPLETA_ZEROS(digits(conta), 20));
         }
 
         r.setText(CodigoOrgaoUnidade, QStringLiteral("0000"));
-        r.setText(CodigoRecursoVinculado, digitos(src.text(QStringLiteral("DISCODIGORECURSOVINCULADO"))));
-        r.setText(CodigoBanco, digitos(src.text(QStringLiteral("DISCODIGOBANCO"))));
-        r.setText(CodigoAgenciaBanco, digitos(src.text(QStringLiteral("DISCODIGOAGENCIABANCO")).left(5)));
-        r.setText(NumeroContaCorrente, digitos(src.text(QStringLiteral("DISNUMEROCONTACORRENTE"))));
-        r.setText(TipoConta, digitos(src.text(QStringLiteral("DISTIPOCONTA"))));
-        r.setText(ClassificacaoConta, digitos(src.text(QStringLiteral("DISCLASSIFICACAOCONTA"))));
+        r.setText(CodigoRecursoVinculado, digits(src.text(QStringLiteral("DISCODIGORECURSOVINCULADO"))));
+        r.setText(CodigoBanco, digits(src.text(QStringLiteral("DISCODIGOBANCO"))));
+        r.setText(CodigoAgenciaBanco, digits(src.text(QStringLiteral("DISCODIGOAGENCIABANCO")).left(5)));
+        r.setText(NumeroContaCorrente, digits(src.text(QStringLiteral("DISNUMEROCONTACORRENTE"))));
+        r.setText(TipoConta, digits(src.text(QStringLiteral("DISTIPOCONTA"))));
+        r.setText(ClassificacaoConta, digits(src.text(QStringLiteral("DISCLASSIFICACAOCONTA"))));
     };
     return family;
 }
 
-GeneratorSpec ContaOperacao()
+FileFamily ContaOperacao()
 {
-    GeneratorSpec family;
+    FileFamily family;
     family.routine = QStringLiteral("ContaOperacao");
     family.listName = QStringLiteral("CONTAOPERACAO.XML");
     family.writerName = QStringLiteral("ContaOperacao");

@@ -1,6 +1,7 @@
 // The creditor file: every creditor with a commitment in the year up to the reference month,
 // once per entity, with a thorough check of its register (name, CPF/CNPJ, address).
 #include "sigap/generators/generators.h"
+#include "sigap/generators/common.h"
 
 #include "data/database.h"
 #include "sigap/runstate.h"
@@ -28,8 +29,6 @@ enum CredorField {
     TipoCredor,
 };
 
-const QString kFixEntidade = QStringLiteral("MÓDULO TCE/RO - PARÂMETROS DA ENTIDADE ");
-
 QString fixNome(const QString &codif)
 {
     return QStringLiteral("MÓDULO CONTAS - CADASTROS AUXILIARES > FORNECEDORES (COD.FORNEC nº ") + codif
@@ -46,14 +45,14 @@ QString fixCadastro(const QString &codif)
 // number keeps its first eight.
 QString formataCep(const QString &text)
 {
-    QString digits = TRATA_CAMPO(QStringLiteral("I"), text);
+    QString cep = digits(text);
     int zeros = 0;
-    while (zeros < digits.size() - 1 && digits.at(zeros) == QLatin1Char('0'))
+    while (zeros < cep.size() - 1 && cep.at(zeros) == QLatin1Char('0'))
         ++zeros;
-    digits.remove(0, zeros);
-    if (digits.size() < 8)
-        digits.prepend(QString(8 - digits.size(), QLatin1Char('0')));
-    return digits.left(8);
+    cep.remove(0, zeros);
+    if (cep.size() < 8)
+        cep.prepend(QString(8 - cep.size(), QLatin1Char('0')));
+    return cep.left(8);
 }
 
 // An integer field receiving a code: its integer value; a code that is not a plain integer
@@ -62,7 +61,7 @@ void setCodigo(Record &r, int field, const QString &code)
 {
     bool ok = false;
     const qint64 v = code.trimmed().toLongLong(&ok);
-    r.setInteger(field, ok ? v : TRATA_CAMPO(QStringLiteral("I"), code).toLongLong());
+    r.setInteger(field, ok ? v : digits(code).toLongLong());
 }
 
 // Digits of an optional register value; empty stays empty, without log.
@@ -71,7 +70,14 @@ void setOpcional(Record &r, int field, const QString &text)
     if (text.trimmed().isEmpty())
         r.setNull(field);
     else
-        r.setText(field, TRATA_CAMPO(QStringLiteral("I"), text));
+        r.setText(field, digits(text));
+}
+
+// The chosen entity's court code.
+FileFamily::Lookup courtCodeLookup(const RunState &state)
+{
+    return {QStringLiteral("SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = :EMPRESA"),
+            {{QStringLiteral("EMPRESA"), state.Entidade}}};
 }
 
 struct CredorRun
@@ -82,9 +88,9 @@ struct CredorRun
 
 } // namespace
 
-GeneratorSpec Credor()
+FileFamily Credor()
 {
-    GeneratorSpec family;
+    FileFamily family;
     family.routine = QStringLiteral("Credor");
     family.listName = QStringLiteral("CREDOR.XML");
     family.writerName = QStringLiteral("Credor");
@@ -120,19 +126,17 @@ GeneratorSpec Credor()
 
     // With an entity chosen every record carries that entity's court code: read it once.
     family.lookups = [](const RunState &state) {
-        QVector<GeneratorSpec::Lookup> all;
-        if (state.Entidade != QLatin1String("00"))
-            all.append({QStringLiteral("SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = :EMPRESA"),
-                        {{QStringLiteral("EMPRESA"), state.Entidade}}});
+        QVector<FileFamily::Lookup> all;
+        if (!state.todasEntidades())
+            all.append(courtCodeLookup(state));
         return all;
     };
-    family.prepare = [run, lookups = family.lookups](FillContext &ctx) {
-        const QVector<GeneratorSpec::Lookup> statements = lookups(ctx.state());
-        run->entidadeEscolhida = !statements.isEmpty();
+    family.prepare = [run](FillContext &ctx) {
+        run->entidadeEscolhida = !ctx.state().todasEntidades();
         run->codigoEntidade.clear();
         if (!run->entidadeEscolhida)
             return;
-        const GeneratorSpec::Lookup &entity = statements.first();
+        const FileFamily::Lookup entity = courtCodeLookup(ctx.state());
         bool found = false;
         ctx.db().select(entity.sql, entity.params, [&](const fb::Cursor &c) {
                             if (!found)
@@ -144,30 +148,26 @@ GeneratorSpec Credor()
     family.fill = [run](const SourceRow &src, Record &r, FillContext &ctx) {
         const QString codif = src.text(QStringLiteral("CODIF"));
 
-        // A: entity code.
-        const QString entidade = run->entidadeEscolhida ? run->codigoEntidade
-                                                        : src.text(QStringLiteral("CRECODIGOENTIDADE"));
-        if (entidade.trimmed().isEmpty()) {
-            ctx.log(QStringLiteral("CAMPO CODIGO DA ENTIDADE NÃO PODE SER VAZIO"), kFixEntidade);
-        } else if (run->entidadeEscolhida) {
-            setCodigo(r, CodigoEntidade, entidade);
-        } else {
-            r.setInteger(CodigoEntidade, TRATA_CAMPO(QStringLiteral("I"), entidade).toLongLong());
-        }
+        // Entity code: the chosen entity's, or the row's.
+        if (!run->entidadeEscolhida)
+            setCodigoEntidade(r, CodigoEntidade, src.text(QStringLiteral("CRECODIGOENTIDADE")), ctx,
+                              kResolverParametrosEntidade);
+        else if (codigoEntidadeInformado(run->codigoEntidade, ctx, kResolverParametrosEntidade))
+            setCodigo(r, CodigoEntidade, run->codigoEntidade);
 
         r.setDate(MesAnoMovimento, ctx.movementDate());
 
-        // B: name of at least ten characters, as stored.
+        // The name: at least ten characters, as stored.
         r.setText(NomeCredor, TRATA_CAMPO(QStringLiteral("C"), src.text(QStringLiteral("CRENOMECREDOR"))));
         if (r.text(NomeCredor).size() < 10)
             ctx.log(QStringLiteral("NOME DO CREDOR COM MENOS DE 10 CARACTERES"), fixNome(codif));
 
-        // C, D: the document, a CNPJ for legal persons (type "01"), a CPF otherwise.
+        // The document: a CNPJ for legal persons (type "01"), a CPF otherwise.
         const QString documento = src.text(QStringLiteral("CRECNPJCPF"));
         if (documento.trimmed().isEmpty()) {
             ctx.log(QStringLiteral("CAMPO CPF/CNPJ DO CREDOR NÃO PODE SER VAZIO"), fixCadastro(codif));
         } else {
-            const QString digitos = TRATA_CAMPO(QStringLiteral("I"), documento);
+            const QString digitos = digits(documento);
             if (src.text(QStringLiteral("CODTIP")).trimmed() == QLatin1String("01")) {
                 if (!cnpjValido(digitos))
                     ctx.log(QStringLiteral("CAMPO CNPJ DO CREDOR NÃO PODE SER VAZIO"), fixCadastro(codif));
@@ -180,7 +180,7 @@ GeneratorSpec Credor()
         setOpcional(r, InscricaoEstadual, src.text(QStringLiteral("CREINSCRICAOESTADUAL")));
         setOpcional(r, InscricaoMunicipal, src.text(QStringLiteral("CREINSCRICAOMUNICIPAL")));
 
-        // E: address, city, state and postal code are required.
+        // Address, city, state and postal code are required.
         const struct
         {
             int field;

@@ -116,9 +116,9 @@ void fill(const SourceRow &row, Record &rec, FillContext &ctx)
 
 } // namespace
 
-GeneratorSpec Decreto()
+FileFamily Decreto()
 {
-    GeneratorSpec family;
+    FileFamily family;
     family.routine = QStringLiteral("Decreto");
     family.listName = kNames;
     family.writerName = QStringLiteral("Decreto");

@@ -157,11 +157,11 @@ QVector<FieldDef> fieldTable()
 
 } // namespace
 
-GeneratorSpec Despesa()
+FileFamily Despesa()
 {
     auto figures = std::make_shared<QHash<QString, Figures>>();
 
-    GeneratorSpec family;
+    FileFamily family;
     family.routine = QStringLiteral("Despesa");
     family.listName = kNames;
     family.writerName = QStringLiteral("BalanceteDespesa");
@@ -170,8 +170,8 @@ GeneratorSpec Despesa()
     family.fields = fieldTable();
 
     family.lookups = [](const RunState &state) {
-        const fb::Params params{{QStringLiteral("MES"), state.Mes}, {QStringLiteral("ANO"), state.Exercicio}};
-        QVector<GeneratorSpec::Lookup> all;
+        const fb::Params params = periodParams(state);
+        QVector<FileFamily::Lookup> all;
         for (const GroupedFigure &g : groupedFigures())
             all.append({g.sql, params});
         return all;
@@ -179,7 +179,7 @@ GeneratorSpec Despesa()
 
     family.prepare = [figures, lookups = family.lookups](FillContext &ctx) {
         figures->clear();
-        const QVector<GeneratorSpec::Lookup> statements = lookups(ctx.state());
+        const QVector<FileFamily::Lookup> statements = lookups(ctx.state());
         for (int s = 0; s < statements.size(); ++s) {
             const GroupedFigure &g = groupedFigures()[s];
             ctx.db().select(statements[s].sql, statements[s].params, [&](const fb::Cursor &c) {
@@ -199,14 +199,14 @@ GeneratorSpec Despesa()
         setCodigoEntidade(rec, CodigoEntidade, row.text(QStringLiteral("BDECODIGOENTIDADE")), ctx);
 
         rec.setDate(MesAnoMovimento, ctx.movementDate());
-        rec.setText(CodigoOrgao, digitsOf(row, "BDECODIGOORGAO"));
-        rec.setText(CodigoUnidadeOrcamentaria, digitsOf(row, "BDECODIGOUNIDADEORCAMENTARIA"));
-        rec.setText(CodigoFuncao, digitsOf(row, "BDECODIGOFUNCAO"));
-        rec.setText(CodigoSubFuncao, digitsOf(row, "BDECODIGOSUBFUNCAO"));
-        rec.setText(CodigoPrograma, digitsOf(row, "BDECODIGOPROGRAMA"));
-        rec.setText(CodigoProjetoAtividade, digitsOf(row, "BDECODIGOPROJETOATIVIDADE"));
-        rec.setText(CodigoElemento, COMPLETA_ZEROS(digitsOf(row, "BDECODIGOELEMENTO"), 20));
-        rec.setText(CodigoRecursoVinculado, digitsOf(row, "BDECODIGORECURSOVINCULADO"));
+        rec.setText(CodigoOrgao, digits(row.text(QStringLiteral("BDECODIGOORGAO"))));
+        rec.setText(CodigoUnidadeOrcamentaria, digits(row.text(QStringLiteral("BDECODIGOUNIDADEORCAMENTARIA"))));
+        rec.setText(CodigoFuncao, digits(row.text(QStringLiteral("BDECODIGOFUNCAO"))));
+        rec.setText(CodigoSubFuncao, digits(row.text(QStringLiteral("BDECODIGOSUBFUNCAO"))));
+        rec.setText(CodigoPrograma, digits(row.text(QStringLiteral("BDECODIGOPROGRAMA"))));
+        rec.setText(CodigoProjetoAtividade, digits(row.text(QStringLiteral("BDECODIGOPROJETOATIVIDADE"))));
+        rec.setText(CodigoElemento, COMPLETA_ZEROS(digits(row.text(QStringLiteral("BDECODIGOELEMENTO"))), 20));
+        rec.setText(CodigoRecursoVinculado, digits(row.text(QStringLiteral("BDECODIGORECURSOVINCULADO"))));
 
         const QString dotacao = money(row.number(QStringLiteral("BDEDOTACAOINICIAL")));
         rec.setText(DotacaoInicial, dotacao);
@@ -224,7 +224,7 @@ GeneratorSpec Despesa()
     family.keep = [](const Record &rec) {
         return rec.text(FirstFigure + ValorEmpenhado) != QLatin1String("0.00");
     };
-    family.count = GeneratorSpec::Count::SourceRows;
+    family.count = FileFamily::Count::SourceRows;
     return family;
 }
 

@@ -2,6 +2,7 @@
 // every remaining-payables commitment carried into the year, classified with the budget
 // classification of the year it was made in.
 #include "sigap/generators/generators.h"
+#include "sigap/generators/common.h"
 #include "sigap/valuehelpers.h"
 
 namespace sigap::generators {
@@ -108,19 +109,7 @@ QVector<FieldDef> fieldTable()
 }
 
 // Integer value of an identifier's digits (digits() never yields an empty text).
-qint64 digitsValue(const QString &text)
-{
-    return TRATA_CAMPO(QStringLiteral("I"), text).toLongLong();
-}
-
-// The commitment number formatted "#00000": at least five digits, longer ones kept whole.
-QString numeroFormatado(const QString &numero)
-{
-    QString digits = TRATA_CAMPO(QStringLiteral("I"), numero);
-    while (digits.size() > 1 && digits.startsWith(QLatin1Char('0')))
-        digits.remove(0, 1);
-    return digits.rightJustified(5, QLatin1Char('0'));
-}
+qint64 digitsValue(const QString &text) { return digits(text).toLongLong(); }
 
 QString resolver(const QString &where, const QString &numero)
 {
@@ -130,7 +119,6 @@ QString resolver(const QString &where, const QString &numero)
 void fill(const SourceRow &row, Record &rec, FillContext &ctx)
 {
     const QString numero = row.text(QStringLiteral("empNumero"));
-    const QString parametros = QStringLiteral("MÓDULO TCE-RO - PARÂMETROS DA ENTIDADE");
 
     rec.setInteger(CodigoEntidade, digitsValue(row.text(QStringLiteral("empCodigoEntidade"))));
     rec.setDate(MesAnoMovimento, ctx.movementDate());
@@ -156,7 +144,7 @@ void fill(const SourceRow &row, Record &rec, FillContext &ctx)
     for (const Required &r : required) {
         const int c = row.column(QString::fromLatin1(r.column));
         if (row.isNull(c) || row.text(c).trimmed().isEmpty()) {
-            ctx.log(QString::fromUtf8(r.description), resolver(parametros, numero));
+            ctx.log(QString::fromUtf8(r.description), resolver(kResolverEntidade, numero));
             continue;
         }
         if (r.field == CodigoRubricaDespesa)
@@ -172,7 +160,7 @@ void fill(const SourceRow &row, Record &rec, FillContext &ctx)
     const QDate data = row.date(QStringLiteral("empData"));
     const QString ano = data.isValid() ? QString::number(data.year()).rightJustified(4, QLatin1Char('0'))
                                        : QString();
-    rec.setText(Numero, ano + numeroFormatado(numero));
+    rec.setText(Numero, ano + numeroEmpenho(numero));
     if (data.isValid())
         rec.setTimestamp(Data, row.timestamp(QStringLiteral("empData")));
 
@@ -199,9 +187,9 @@ void fill(const SourceRow &row, Record &rec, FillContext &ctx)
 
 } // namespace
 
-GeneratorSpec EMPENHOS()
+FileFamily EMPENHOS()
 {
-    GeneratorSpec family;
+    FileFamily family;
     family.routine = QStringLiteral("EMPENHOS");
     family.listName = QStringLiteral("EMPENHO.XML");
     family.writerName = QStringLiteral("Empenho");

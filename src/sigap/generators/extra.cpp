@@ -78,9 +78,9 @@ void fill(const SourceRow &row, Record &rec, FillContext &ctx)
 
 } // namespace
 
-GeneratorSpec Extra()
+FileFamily Extra()
 {
-    GeneratorSpec s;
+    FileFamily s;
     s.routine = QStringLiteral("Extra");
     s.listName = kArquivo;
     s.writerName = QStringLiteral("ReceitaDespesaExtraOrcamentaria");

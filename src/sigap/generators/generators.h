@@ -1,4 +1,4 @@
-// The SIGAP file families, each a GeneratorSpec, and the three groups of the run.
+// The SIGAP file families, each described by a FileFamily, and the three groups of the run.
 #pragma once
 
 #include "sigap/generator.h"
@@ -8,31 +8,31 @@
 namespace sigap::generators {
 
 // "Arquivos de Negócios"
-GeneratorSpec EMPENHOS();
-GeneratorSpec Liquidacao();
-GeneratorSpec Pagamento();
-GeneratorSpec BalRec();
-GeneratorSpec Receita();
-GeneratorSpec Despesa();
-GeneratorSpec Decreto();
-GeneratorSpec Balancete();
-GeneratorSpec Extra();
-GeneratorSpec Vereador();
+FileFamily EMPENHOS();
+FileFamily Liquidacao();
+FileFamily Pagamento();
+FileFamily BalRec();
+FileFamily Receita();
+FileFamily Despesa();
+FileFamily Decreto();
+FileFamily Balancete();
+FileFamily Extra();
+FileFamily Vereador();
 // "Arquivos Complementares"
-GeneratorSpec orgao();
-GeneratorSpec UnidOrc();
-GeneratorSpec funcao();
-GeneratorSpec SubFuncao();
-GeneratorSpec Programa();
-GeneratorSpec Projativ();
-GeneratorSpec RubricaDespesa();
-GeneratorSpec Recurso();
-GeneratorSpec Credor();
+FileFamily orgao();
+FileFamily UnidOrc();
+FileFamily funcao();
+FileFamily SubFuncao();
+FileFamily Programa();
+FileFamily Projativ();
+FileFamily RubricaDespesa();
+FileFamily Recurso();
+FileFamily Credor();
 // "Arquivos de Relacionamento"
-GeneratorSpec Conta();
-GeneratorSpec ContaOperacao();
+FileFamily Conta();
+FileFamily ContaOperacao();
 
-using Factory = GeneratorSpec (*)();
+using Factory = FileFamily (*)();
 // The generators of each group, in the run's fixed order.
 const QVector<Factory> &negocios();
 const QVector<Factory> &complementares();

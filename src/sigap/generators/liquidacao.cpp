@@ -110,9 +110,9 @@ void fill(const SourceRow &row, Record &rec, FillContext &ctx)
 
 } // namespace
 
-GeneratorSpec Liquidacao()
+FileFamily Liquidacao()
 {
-    GeneratorSpec family;
+    FileFamily family;
     family.routine = QStringLiteral("Liquidacao");
     family.listName = QStringLiteral("LIQUIDACAO.XML");
     family.writerName = QStringLiteral("Liquidacao");

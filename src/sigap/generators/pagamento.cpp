@@ -74,14 +74,14 @@ void fill(const SourceRow &row, Record &rec, FillContext &ctx)
 {
     const QString zeros(20, QLatin1Char('0'));
 
-    rec.setInteger(CodigoEntidade, digitsOf(row, "PAGCODIGOENTIDADE").toLongLong());
+    rec.setInteger(CodigoEntidade, digits(row.text(QStringLiteral("PAGCODIGOENTIDADE"))).toLongLong());
     rec.setDate(MesAnoMovimento, ctx.movementDate());
     qint64 referencia = 0;
     if (referenciaEmpenho(row.text(QStringLiteral("DATA_EMP")), row.text(QStringLiteral("PAGEMPENHONUMERO")),
                           &referencia))
         rec.setInteger(EmpenhoNumero, referencia);
-    rec.setText(NumeroPagamento, digitsOf(row, "PAGNUMEROPAGAMENTO"));
-    rec.setText(NumeroLiquidacao, digitsOf(row, "PAGNUMEROLIQUIDACAO"));
+    rec.setText(NumeroPagamento, digits(row.text(QStringLiteral("PAGNUMEROPAGAMENTO"))));
+    rec.setText(NumeroLiquidacao, digits(row.text(QStringLiteral("PAGNUMEROLIQUIDACAO"))));
     const QDateTime data = row.timestamp(QStringLiteral("PAGDATAPAGAMENTO"));
     if (data.isValid())
         rec.setTimestamp(DataPagamento, data);
@@ -90,16 +90,16 @@ void fill(const SourceRow &row, Record &rec, FillContext &ctx)
     rec.setText(HistoricoPagamento,
                 TRATA_CAMPO(QStringLiteral("C"), row.text(QStringLiteral("PAGHISTORICOPAGAMENTO"))));
     rec.setText(DebitoConta, zeros);
-    rec.setText(DebitoOrgaoUnidade, digitsOf(row, "PAGDEBITOORGAOUNIDADE"));    // five characters kept
+    rec.setText(DebitoOrgaoUnidade, digits(row.text(QStringLiteral("PAGDEBITOORGAOUNIDADE"))));    // five characters kept
     rec.setText(CreditoConta, zeros);
-    rec.setText(CreditoOrgaoUnidade, digitsOf(row, "PAGCREDITOORGAOUNIDADE")); // four characters kept
+    rec.setText(CreditoOrgaoUnidade, digits(row.text(QStringLiteral("PAGCREDITOORGAOUNIDADE")))); // four characters kept
 }
 
 } // namespace
 
-GeneratorSpec Pagamento()
+FileFamily Pagamento()
 {
-    GeneratorSpec family;
+    FileFamily family;
     family.routine = QStringLiteral("Pagamento");
     family.listName = QStringLiteral("PAGAMENTO.XML");
     family.writerName = QStringLiteral("Pagamento");

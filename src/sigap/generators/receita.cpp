@@ -96,7 +96,7 @@ void fill(const SourceRow &row, Record &rec, FillContext &ctx)
     rec.setText(CodigoOrgaoUnidade, TRATA_CAMPO(QStringLiteral("I"), row.text(QStringLiteral("RECCODIGOORGAOUNIDADE"))));
 
     // Months after the reference month are reported as zero.
-    const int mes = ctx.state().Mes.toInt();
+    const int mes = ctx.state().Mes;
     for (int m = 1; m <= 12; ++m)
         rec.setText(FirstMonth + m - 1, m <= mes ? money(row.number(monthColumn(m))) : QStringLiteral("0.00"));
     for (int b = 1; b <= 6; ++b)
@@ -115,9 +115,9 @@ bool keep(const Record &rec)
 
 } // namespace
 
-GeneratorSpec Receita()
+FileFamily Receita()
 {
-    GeneratorSpec family;
+    FileFamily family;
     family.routine = QStringLiteral("Receita");
     family.listName = kNames;
     family.writerName = QStringLiteral("Receita");
@@ -127,7 +127,7 @@ GeneratorSpec Receita()
     family.takesPart = takesPart;
     family.fill = fill;
     family.keep = keep;
-    family.count = GeneratorSpec::Count::Written;
+    family.count = FileFamily::Count::Written;
     return family;
 }
 

@@ -62,9 +62,9 @@ void generate(GenerationRun &run)
 
     // The month's rows: dated the last day of the reference month and, with an entity
     // chosen, carrying exactly that entity's court code.
-    const QDate movimento(state.Exercicio.trimmed().toInt(), state.Mes.toInt(), state.UltimoDia.toInt());
+    const QDate movimento = state.UltimoDia;
     std::optional<QString> code;
-    if (state.Entidade != QLatin1String("00"))
+    if (!state.todasEntidades())
         code = courtCode(run.db(), state.Entidade);
     const bool ownEntityTipo2 = ownEntityType(run.db()) == QLatin1String("2");
 
@@ -102,14 +102,14 @@ void generate(GenerationRun &run)
 
 } // namespace
 
-GeneratorSpec Vereador()
+FileFamily Vereador()
 {
-    GeneratorSpec family;
+    FileFamily family;
     family.routine = QStringLiteral("Vereador");
     family.listName = kListName;
     family.writerName = kWriterName;
     family.logName = kListName;
-    family.count = GeneratorSpec::Count::Zero;
+    family.count = FileFamily::Count::Zero;
     family.custom = generate;
     return family;
 }

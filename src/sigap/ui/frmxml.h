@@ -78,14 +78,13 @@ private:
     void processEvents() override;
 
     void pumpEvents();        // now
-    void flushFileProgress(); // p1 follows the run at the pace the screen is refreshed
+    void flushFileProgress(); // the file's bar follows the run at the pace the screen is refreshed
     void setFecharCaption(bool running);
 
     Database &m_db;
     Messages &m_messages;
     GenerationRun m_run;
     bool m_inExecute = false;
-    bool m_locked = false;
     bool m_cursorSet = false;
     int m_fileDone = 0, m_fileTotal = 0;
     bool m_fileProgressPending = false;

@@ -2,8 +2,8 @@
 // the application's general error display.
 #pragma once
 
+#include "data/error.h"
 #include "sigap/messages.h"
-#include "sigap/run.h" // errorMessage
 
 #include <exception>
 

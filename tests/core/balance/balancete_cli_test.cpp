@@ -1,9 +1,6 @@
 // The "balancete" command of the headless program, run as a separate process.
+#include "support/cliprocess.h"
 #include "support/testinstallation.h"
-
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -12,20 +9,13 @@ namespace {
 
 using test::TempInstallation;
 
-struct Result
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Result = test::CliResult;
 
 class BalanceteCliTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        program = QCoreApplication::applicationDirPath() + QStringLiteral("/sigap-ro-cli");
-        ASSERT_TRUE(QFileInfo(program).isExecutable()) << "build sigap-ro-cli first: " << program.toStdString();
         inst.insert(QStringLiteral("TABEMPRESA"), {{QStringLiteral("EMPRESA"), 1}, {QStringLiteral("CODAUDESP"), 100}});
         inst.insert(QStringLiteral("TABEMPRESA"), {{QStringLiteral("EMPRESA"), 2}, {QStringLiteral("CODAUDESP"), 100}});
         account(QStringLiteral("100000000000000"), QStringLiteral("100000000000000"));
@@ -56,14 +46,10 @@ protected:
     Result cli(const QStringList &args)
     {
         inst.attachment().close();
-        QProcess p;
-        p.start(program, QStringList{QStringLiteral("balancete")} + args);
-        EXPECT_TRUE(p.waitForFinished(120000));
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return test::runCli(QStringList{QStringLiteral("balancete")} + args);
     }
 
     TempInstallation inst;
-    QString program;
 
 private:
     int m_seq = 0;
@@ -93,7 +79,7 @@ TEST_F(BalanceteCliTest, ComputesAndPrintsTheStoredRowsInBrazilianFormat)
     };
     for (const Case &c : cases) {
         const Result r = cli(c.args + QStringList{QStringLiteral("--ini"), inst.iniPath()});
-        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
         QStringList rows;
         for (const QString &line : r.out.split(QLatin1Char('\n')))
             if (!line.isEmpty() && line.at(0).isSpace() && line.trimmed().at(0).isDigit())
@@ -130,12 +116,12 @@ TEST_F(BalanceteCliTest, ExitStatusTellsCancelledFromFailed)
         if (!args.contains(QStringLiteral("--ini")))
             args += ini;
         const Result r = cli(args);
-        EXPECT_EQ(r.exitCode, c.exitCode) << args.join(QLatin1Char(' ')).toStdString() << "\n" << r.err.toStdString();
+        EXPECT_EQ(r.status, c.exitCode) << args.join(QLatin1Char(' ')).toStdString() << "\n" << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.stderrHas))) << r.err.toStdString();
     }
 
     const Result help = cli({QStringLiteral("--help")});
-    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.startsWith(QStringLiteral("Uso: sigap-ro-cli balancete --periodo N --tipo 0|1|2")));
 }
 

@@ -389,42 +389,67 @@ TEST_F(TrialBalanceTest, ClosingPeriodsWithoutClosingPostingsLeaveThePeriodEmpty
 }
 
 // The statements handed out are the ones the computation runs: the opening balances and the
-// movement of every account posted to are what the computation stored, written out as
-// literals they read the same rows, and asking for them changes nothing.
+// movement of every account posted to, per entity, as the postings give them (the opening
+// sums everything before the period, closing postings only for the closing periods; the
+// movement sums the period's ordinary postings, or the closing postings of its kind), written
+// out as literals they read the same rows, and asking for them changes nothing.
 TEST_F(TrialBalanceTest, GroupedStatementsAreTheOnesTheComputationRuns)
 {
     entityOneYear();
     post(2, QDate(2009, 12, 5), BANCO, "12.34", "0");
-    for (const int mes : {1, 12, 14}) {
+    using Sums = QMap<QString, QList<Money>>; // "UG/BALCO" -> the columns read
+    const auto key = [](int ug, const QString &balco) { return QStringLiteral("%1/").arg(ug) + balco; };
+    struct Case
+    {
+        int mes;
+        Sums opening;  // SALDO
+        Sums movement; // DEBIT, CREDI
+    };
+    const QList<Case> cases = {
+        {1,
+         {{key(1, CAIXA), {M("140")}}, {key(1, FORN), {M("-140")}}},
+         {{key(1, CAIXA), {M("7"), M("2")}},
+          {key(1, BANCO), {M("0"), M("7")}},
+          {key(1, FORA), {M("3"), M("0")}},
+          {key(1, FORN), {M("2"), M("0")}}}},
+        {12,
+         {{key(1, CAIXA), {M("1145")}}, {key(1, BANCO), {M("-7")}}, {key(1, FORN), {M("-1138")}}, {key(1, FORA), {M("3")}}},
+         {{key(1, CAIXA), {M("10"), M("0")}},
+          {key(1, BANCO), {M("300"), M("0")}},
+          {key(1, FORN), {M("0"), M("310")}},
+          {key(2, BANCO), {M("12.34"), M("0")}}}},
+        {14,
+         {{key(1, CAIXA), {M("11129")}},
+          {key(1, BANCO), {M("293")}},
+          {key(1, FORN), {M("-1423")}},
+          {key(1, FORA), {M("3")}},
+          {key(2, BANCO), {M("12.34")}}},
+         {{key(1, CAIXA), {M("0"), M("80")}}, {key(1, FORN), {M("80"), M("0")}}}},
+    };
+    // The posted accounts' rows of a statement (NIVEL 2), with the columns asked for.
+    const auto posted = [&](const QString &sql, const fb::Params &params, const QStringList &columns) {
+        Sums out;
+        db().select(sql, params, [&](const fb::Cursor &c) {
+            if (c.int64(QStringLiteral("NIVEL")) != 2)
+                return;
+            QList<Money> values;
+            for (const QString &column : columns)
+                values << Money::fromText(c.text(column));
+            out.insert(key(int(c.int64(QStringLiteral("UG"))), c.text(QStringLiteral("BALCO"))), values);
+        });
+        return out;
+    };
+    for (const Case &k : cases) {
+        const int mes = k.mes;
         ASSERT_TRUE(balance().CALCULA_BALANCETE(mes, TrialBalance::Conjunto, QStringLiteral("0")));
         const QStringList before = allKeys();
         TrialBalance::GroupedStatements st;
         ASSERT_TRUE(balance().groupedStatements(mes, TrialBalance::Conjunto, QStringLiteral("0"), st));
         EXPECT_EQ(allKeys(), before) << mes;
 
-        const auto rows = stored(mes, TrialBalance::Conjunto);
-        const auto keyOf = [](const fb::Cursor &c) {
-            return QStringLiteral("%1/%2").arg(c.int64(QStringLiteral("UG"))).arg(c.text(QStringLiteral("BALCO")));
-        };
-        int opening = 0, movement = 0;
-        db().select(st.opening, st.openingParams, [&](const fb::Cursor &c) {
-            if (c.int64(QStringLiteral("NIVEL")) != 2)
-                return;
-            ++opening;
-            ASSERT_TRUE(rows.contains(keyOf(c))) << mes << " " << keyOf(c).toStdString();
-            EXPECT_EQ(Money::fromText(c.text(QStringLiteral("SALDO"))), rows[keyOf(c)].SALDO_INICIAL)
-                << mes << " " << keyOf(c).toStdString();
-        });
-        db().select(st.movement, st.movementParams, [&](const fb::Cursor &c) {
-            if (c.int64(QStringLiteral("NIVEL")) != 2)
-                return;
-            ++movement;
-            ASSERT_TRUE(rows.contains(keyOf(c))) << mes << " " << keyOf(c).toStdString();
-            EXPECT_EQ(Money::fromText(c.text(QStringLiteral("DEBIT"))), rows[keyOf(c)].DEBIT) << mes;
-            EXPECT_EQ(Money::fromText(c.text(QStringLiteral("CREDI"))), rows[keyOf(c)].CREDI) << mes;
-        });
-        EXPECT_GT(movement, 0) << mes;
-        EXPECT_GT(opening, 0) << mes;
+        EXPECT_EQ(posted(st.opening, st.openingParams, {QStringLiteral("SALDO")}), k.opening) << mes;
+        EXPECT_EQ(posted(st.movement, st.movementParams, {QStringLiteral("DEBIT"), QStringLiteral("CREDI")}), k.movement)
+            << mes;
 
         int literalRows = 0, boundRows = 0;
         db().select(st.movement, st.movementParams, [&](const fb::Cursor &) { ++boundRows; });

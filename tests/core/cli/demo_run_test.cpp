@@ -3,11 +3,10 @@
 // back with the same defects the command printed.
 #include "config/zeltini.h"
 #include "sigap/errorlog.h"
+#include "support/cliprocess.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -17,22 +16,10 @@ using namespace sigap;
 
 namespace {
 
-struct Result
-{
-    int exitCode = -1;
-    QString out, err;
-};
+using Result = sigap::test::CliResult;
+using sigap::test::runCli;
 
-Result cli(const QStringList &args)
-{
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/sigap-ro-cli");
-    EXPECT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
-    QProcess p;
-    p.start(program, args);
-    EXPECT_TRUE(p.waitForFinished(300000));
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
+Result cli(const QStringList &args) { return runCli(args); }
 
 // The list names of every file of the three groups, in the run's order.
 const QStringList kFiles = {
@@ -55,13 +42,13 @@ TEST(DemoRun, EveryFileWrittenDefectsLoggedAndTheLogReadsBack)
     ASSERT_TRUE(QDir().mkpath(out));
 
     const Result demo = cli({QStringLiteral("demo"), root});
-    ASSERT_EQ(demo.exitCode, 0) << demo.err.toStdString();
+    ASSERT_EQ(demo.status, 0) << demo.err.toStdString();
 
     // The demo carries defects on purpose (a creditor without document, a short history...):
     // files are generated, and the status says defects were logged.
     const Result run = cli({QStringLiteral("gerar"), QStringLiteral("--mes"), QStringLiteral("12"),
                             QStringLiteral("--pasta"), out, QStringLiteral("--ini"), ini});
-    ASSERT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
+    ASSERT_EQ(run.status, 1) << run.out.toStdString() << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("Existem Arquivos Gerados com Erro!")) ||
                 run.err.contains(QStringLiteral("Existem Arquivos Gerados com Erro!")));
 
@@ -95,7 +82,7 @@ TEST(DemoRun, EveryFileWrittenDefectsLoggedAndTheLogReadsBack)
     EXPECT_TRUE(logged.contains(QStringLiteral("EMPENHOS.XML")));
 
     const Result shown = cli({QStringLiteral("log"), QStringLiteral("--ini"), ini});
-    ASSERT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+    ASSERT_EQ(shown.status, 0) << shown.err.toStdString();
     for (const LogRecord &r : log)
         EXPECT_TRUE(shown.out.contains(r.DESCRICAO)) << r.DESCRICAO.toStdString();
 }

@@ -1,10 +1,9 @@
 // The "restos" command of the headless program, run as a separate process.
 #include "data/win1252.h"
+#include "support/cliprocess.h"
 #include "support/testfiles.h"
 #include "support/testinstallation.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -15,20 +14,11 @@ namespace {
 
 using test::TempInstallation;
 
-struct Result
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
 class RestosCliTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        program = QCoreApplication::applicationDirPath() + QStringLiteral("/sigap-ro-cli");
-        ASSERT_TRUE(QFileInfo(program).isExecutable()) << "build sigap-ro-cli first: " << program.toStdString();
         inst.insert("DESDIS", {{"FICHA", 10}, {"EMPRESA", 1}, {"EXTRA", "S"}, {"BALCO", "321110000"}, {"CODLO", "020101"}});
         inst.insert("DESFOR", {{"CODIF", 1}, {"NOME", "JOSÉ; \"ZÉ\" DA SILVA"}});
         inst.insert("DESFOR", {{"CODIF", 2}, {"NOME", "AÇOUGUE SÃO JOÃO"}});
@@ -56,15 +46,12 @@ protected:
 
     // The embedded engine opens a database for one process at a time: the fixture's own
     // connection is closed while the command runs, and opened again afterwards.
-    Result cli(const QStringList &args)
+    test::CliResult cli(const QStringList &args)
     {
         inst.attachment().close();
-        QProcess p;
-        p.start(program, QStringList{QStringLiteral("restos")} + args);
-        EXPECT_TRUE(p.waitForFinished(120000));
+        const test::CliResult result = test::runCli(QStringList{QStringLiteral("restos")} + args);
         inst.attachment() = fb::Attachment::open(inst.dbPath());
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return result;
     }
 
     QString text(const QString &sql)
@@ -78,13 +65,12 @@ protected:
     QStringList ini() const { return {QStringLiteral("--ini"), inst.iniPath()}; }
 
     TempInstallation inst;
-    QString program;
 };
 
 TEST_F(RestosCliTest, ListarPrintsTheWindowsListAsCsv)
 {
-    const Result r = cli(QStringList{"--listar"} + ini());
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const test::CliResult r = cli(QStringList{"--listar"} + ini());
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.endsWith("\r\n"));
     EXPECT_EQ(r.out.split("\r\n"),
               (QStringList{"PKEMP;NEMPG;DATA;NOME;VALOR;CODLO_ANT;CFPRO_ANT;CATEC_ANT;ERRO_CODLO;ERRO_CFPRO;ERRO_CATEC",
@@ -97,8 +83,8 @@ TEST_F(RestosCliTest, ListarPrintsTheWindowsListAsCsv)
 
 TEST_F(RestosCliTest, Corrigir99CompletesSavesAndPropagates)
 {
-    const Result r = cli(QStringList{"--corrigir-99"} + ini());
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const test::CliResult r = cli(QStringList{"--corrigir-99"} + ini());
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "2 empenhos alterados.\n"); // the commitments, not the negative entry propagated
     EXPECT_EQ(text("SELECT CATEC_ANT FROM DESPES WHERE PKEMP=1"), "3.3.90.39.99");
     EXPECT_EQ(text("SELECT CATEC_ANT FROM DESPES WHERE PKEMP=2"), "99");
@@ -107,8 +93,8 @@ TEST_F(RestosCliTest, Corrigir99CompletesSavesAndPropagates)
     EXPECT_EQ(text("SELECT CATEC_ANT || '|' || CODLO_ANT || '|' || CFPRO_ANT FROM DESPES WHERE PKEMP=4"),
               "3.3.90.39.99|020101|10.301.0010.2002.0000");
 
-    const Result again = cli(QStringList{"--corrigir-99"} + ini());
-    EXPECT_EQ(again.exitCode, 0);
+    const test::CliResult again = cli(QStringList{"--corrigir-99"} + ini());
+    EXPECT_EQ(again.status, 0);
     EXPECT_EQ(again.out, "1 empenho alterado.\n"); // "99" is still short
 }
 
@@ -116,8 +102,8 @@ TEST_F(RestosCliTest, RelatorioWritesTheFileAndTellsWhetherItHasFindings)
 {
     const QString file = inst.dataDir() + "RPAUDESP.TXT";
     inst.exec("UPDATE DESPES SET CODLO_ANT='030101' WHERE PKEMP=3"); // used by no allocation
-    const Result r = cli(QStringList{"--relatorio"} + ini());
-    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    const test::CliResult r = cli(QStringList{"--relatorio"} + ini());
+    EXPECT_EQ(r.status, 1) << r.err.toStdString();
     EXPECT_EQ(r.out, file + "\n");
     const QByteArray bytes = test::readBytes(file);
     EXPECT_TRUE(bytes.startsWith(encode1252("<<  EMPENHOS COM UNIDADE ORÇAMENTÁRIA INVÁLIDA >> ").prepend("\r\n")))
@@ -127,8 +113,8 @@ TEST_F(RestosCliTest, RelatorioWritesTheFileAndTellsWhetherItHasFindings)
     // With the PDF: the printed report's heading, page count, lines and end.
     QTemporaryDir out;
     const QString pdf = out.filePath("restos.pdf");
-    const Result printed = cli(QStringList{"--relatorio", "--pdf", pdf} + ini());
-    EXPECT_EQ(printed.exitCode, 1) << printed.err.toStdString();
+    const test::CliResult printed = cli(QStringList{"--relatorio", "--pdf", pdf} + ini());
+    EXPECT_EQ(printed.status, 1) << printed.err.toStdString();
     QProcess text;
     text.start("pdftotext", {"-layout", pdf, "-"});
     ASSERT_TRUE(text.waitForFinished(60000));
@@ -141,14 +127,14 @@ TEST_F(RestosCliTest, RelatorioWritesTheFileAndTellsWhetherItHasFindings)
 
     // Nothing to correct: an empty file, status 0.
     inst.exec("UPDATE DESPES SET CATEC_ANT='3.3.90.39.99', CODLO_ANT='020101', CFPRO_ANT='10.301.0010.2002.0000'");
-    const Result clean = cli(QStringList{"--relatorio"} + ini());
-    EXPECT_EQ(clean.exitCode, 0) << clean.err.toStdString();
+    const test::CliResult clean = cli(QStringList{"--relatorio"} + ini());
+    EXPECT_EQ(clean.status, 0) << clean.err.toStdString();
     EXPECT_EQ(test::readBytes(file), QByteArray());
 
     // A failure: status 3, the "FALHA-> " line ends the file, the message on stderr.
     inst.exec("DROP TABLE CONPLA_TCE");
-    const Result failed = cli(QStringList{"--relatorio"} + ini());
-    EXPECT_EQ(failed.exitCode, 3);
+    const test::CliResult failed = cli(QStringList{"--relatorio"} + ini());
+    EXPECT_EQ(failed.status, 3);
     EXPECT_TRUE(test::readBytes(file).startsWith("FALHA-> Dynamic SQL Error\r\n")) << test::readBytes(file).toStdString();
     EXPECT_TRUE(failed.err.contains("CONPLA_TCE")) << failed.err.toStdString();
 }
@@ -169,14 +155,14 @@ TEST_F(RestosCliTest, BadArgumentsAreRefusedWithStatus2)
         {{"--listar", "sobra"}, ""},
     };
     for (const Case &c : cases) {
-        const Result r = cli(c.args + ini());
-        EXPECT_EQ(r.exitCode, 2) << c.args.join(' ').toStdString() << "\n" << r.err.toStdString();
+        const test::CliResult r = cli(c.args + ini());
+        EXPECT_EQ(r.status, 2) << c.args.join(' ').toStdString() << "\n" << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains("sigap-ro-cli restos --help")) << r.err.toStdString();
         EXPECT_TRUE(r.out.isEmpty());
     }
-    const Result help = cli({"--help"});
-    EXPECT_EQ(help.exitCode, 0);
+    const test::CliResult help = cli({"--help"});
+    EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.startsWith("Uso: sigap-ro-cli restos"));
 }
 

@@ -7,13 +7,32 @@
 using namespace sigap;
 using sigap::test::TempInstallation;
 
+// The account edit mask: one digit position per digit of the court's 15-digit account codes,
+// grouped 1.1.1.1.1.2.2.2.2.2; the dots are not stored with the value (";0") and an empty
+// position shows as "_".
+TEST(Database, AccountMaskGroupsTheFifteenDigits)
+{
+    const QStringList sections = Database::MascaraConta.split(QLatin1Char(';'));
+    ASSERT_EQ(sections.size(), 3);
+    EXPECT_EQ(sections[1], QStringLiteral("0"));
+    EXPECT_EQ(sections[2], QStringLiteral("_"));
+    ASSERT_TRUE(sections[0].startsWith(QLatin1Char('!')));
+    // Applied to a code, every "9" takes the code's next digit and every other character stays.
+    const QString code = QStringLiteral("111110100000000");
+    QString shown;
+    int next = 0;
+    for (const QChar m : sections[0].mid(1))
+        shown += m == QLatin1Char('9') && next < code.size() ? code.at(next++) : m;
+    EXPECT_EQ(next, 15);
+    EXPECT_EQ(shown, QStringLiteral("1.1.1.1.1.01.00.00.00.00"));
+}
+
 TEST(Database, CreationReadsTheExercise)
 {
     TempInstallation inst(QStringLiteral("2009"));
     auto db = inst.database();
     EXPECT_TRUE(db->isConnected());
     EXPECT_EQ(db->anoExercicio(), QStringLiteral("2009"));
-    EXPECT_EQ(Database::MascaraConta, QStringLiteral("!9.9.9.9.9.99.99.99.99.99;0;_"));
     EXPECT_EQ(db->composeLocation(), PEGA_CAMINHO(inst.ini(), QStringLiteral("B")) + QStringLiteral("ZELT2009.FDB"));
     EXPECT_TRUE(db->composeLocation().endsWith(QLatin1String("ARQ2009\\ZELT2009.FDB"))) << db->composeLocation().toStdString();
     EXPECT_EQ(db->driverLocation(), inst.dbPath());

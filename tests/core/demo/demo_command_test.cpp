@@ -4,11 +4,11 @@
 #include "config/zeltini.h"
 #include "data/database.h"
 #include "registers/vereadores.h"
+#include "support/cliprocess.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
-#include <QProcess>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -17,22 +17,9 @@ using namespace sigap;
 
 namespace {
 
-struct Result
-{
-    int exitCode = -1;
-    QString out, err;
-};
+using Result = sigap::test::CliResult;
 
-Result cli(const QStringList &args)
-{
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/sigap-ro-cli");
-    EXPECT_TRUE(QFile::exists(program)) << "build sigap-ro-cli first: " << program.toStdString();
-    QProcess p;
-    p.start(program, QStringList{QStringLiteral("demo")} + args);
-    EXPECT_TRUE(p.waitForFinished(120000));
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
+Result cli(const QStringList &args) { return sigap::test::runCli(QStringList{QStringLiteral("demo")} + args); }
 
 QByteArray fileHash(const QString &path)
 {
@@ -49,7 +36,7 @@ TEST(DemoCommand, CreatesAnInstallationTheProgramOpens)
     QTemporaryDir dir;
     const QString root = dir.filePath(QStringLiteral("municipio"));
     const Result r = cli({root});
-    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("Demonstração criada: PREFEITURA MUNICIPAL DE "))) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("CONDIA_TCE"))) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("Tempo: "))) << r.out.toStdString();
@@ -92,7 +79,7 @@ TEST(DemoCommand, CreatesAnInstallationTheProgramOpens)
     db.disconnect();
 
     const Result summary = cli({root, QStringLiteral("--resumo")});
-    EXPECT_EQ(summary.exitCode, 0) << summary.err.toStdString();
+    EXPECT_EQ(summary.status, 0) << summary.err.toStdString();
     EXPECT_TRUE(summary.out.contains(QStringLiteral("CONDIA_TCE"))) << summary.out.toStdString();
 }
 
@@ -100,18 +87,18 @@ TEST(DemoCommand, ReplacesAnExistingDatabaseOnlyWhenAsked)
 {
     QTemporaryDir dir;
     const QString root = dir.path();
-    ASSERT_EQ(cli({root, QStringLiteral("--escala"), QStringLiteral("1")}).exitCode, 0);
+    ASSERT_EQ(cli({root, QStringLiteral("--escala"), QStringLiteral("1")}).status, 0);
     const QString file = demo::demoDatabaseFile(root);
     const QByteArray before = fileHash(file);
     ASSERT_FALSE(before.isEmpty());
 
     const Result refused = cli({root});
-    EXPECT_EQ(refused.exitCode, 3);
+    EXPECT_EQ(refused.status, 3);
     EXPECT_TRUE(refused.err.contains(QStringLiteral("--substituir"))) << refused.err.toStdString();
     EXPECT_EQ(fileHash(file), before);
 
     const Result replaced = cli({root, QStringLiteral("--substituir"), QStringLiteral("--semente=7")});
-    EXPECT_EQ(replaced.exitCode, 0) << replaced.err.toStdString();
+    EXPECT_EQ(replaced.status, 0) << replaced.err.toStdString();
     EXPECT_NE(fileHash(file), before);
     EXPECT_FALSE(QFile::exists(file + QStringLiteral(".novo")));
 }
@@ -139,13 +126,13 @@ TEST(DemoCommand, RefusesBadArguments)
     };
     for (const auto &c : cases) {
         const Result r = cli(c.args);
-        EXPECT_EQ(r.exitCode, 3) << c.args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(r.status, 3) << c.args.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("a"))));
 
     const Result help = cli({QStringLiteral("--help")});
-    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.startsWith(QStringLiteral("Uso: sigap-ro-cli demo PASTA"))) << help.out.toStdString();
 }
 

@@ -55,8 +55,10 @@ TEST(DemoDatabase, CrossChecksAgreeInEveryMonth)
         EXPECT_EQ(budgetExpense, chartExpense);
 
         RecordingMessages messages;
-        EXPECT_TRUE(CONFRONTA_RECEITA_CONTAS_CONDIA_TCE(db, messages, first, last));
-        EXPECT_TRUE(CONFRONTA_DESPESA_CONTAS_CONDIA_TCE(db, messages, first, last));
+        const QDate firstDay = QDate::fromString(first, QStringLiteral("dd.MM.yyyy"));
+        const QDate lastDate = QDate::fromString(last, QStringLiteral("dd.MM.yyyy"));
+        EXPECT_TRUE(CONFRONTA_RECEITA_CONTAS_CONDIA_TCE(db, messages, firstDay, lastDate));
+        EXPECT_TRUE(CONFRONTA_DESPESA_CONTAS_CONDIA_TCE(db, messages, firstDay, lastDate));
         EXPECT_TRUE(messages.shown.isEmpty());
     }
 }

@@ -37,7 +37,7 @@ TEST_F(Catalogos, PlainCatalogsCarryEveryEntityWithItsCourtCode)
 {
     struct Case
     {
-        GeneratorSpec (*factory)();
+        FileFamily (*factory)();
         const char *listName;
         const char *writerName;
         QStringList fields;

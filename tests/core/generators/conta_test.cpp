@@ -35,9 +35,7 @@ protected:
         run = std::make_unique<GenerationRun>(*db, messages, observer);
         RunState &s = run->state();
         s.Entidade = "00";
-        s.Mes = "03";
-        s.Exercicio = "2009";
-        s.UltimoDia = "31";
+        s.setPeriodo("03", "2009");
         s.PastaDestino = out.path() + QLatin1Char('/');
     }
 

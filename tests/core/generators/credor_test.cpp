@@ -108,9 +108,7 @@ protected:
     {
         RunState &s = run->state();
         s.Entidade = entidade;
-        s.Mes = "03";
-        s.Exercicio = "2009";
-        s.UltimoDia = ULTIMO_DIA_MES(s.Mes, s.Exercicio);
+        s.setPeriodo("03", "2009");
         s.PastaDestino = out.path() + QLatin1Char('/');
         runGenerator(generators::Credor(), *run);
     }

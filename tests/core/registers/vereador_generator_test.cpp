@@ -49,9 +49,7 @@ protected:
     {
         RunState &s = run->state();
         s.Entidade = entidade;
-        s.Mes = mes;
-        s.Exercicio = "2009";
-        s.UltimoDia = ULTIMO_DIA_MES(mes, "2009");
+        s.setPeriodo(mes, "2009");
         s.PastaDestino = out.path() + "/";
         s.Cancelado = 0;
     }

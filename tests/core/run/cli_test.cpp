@@ -1,45 +1,24 @@
 // The headless commands "gerar" and "log", run as the built program on a small installation.
 #include "runfixture.h"
+#include "support/cliprocess.h"
 
-#include <QCoreApplication>
-#include <QProcess>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 namespace sigap::test {
 namespace {
 
-struct Result
-{
-    int status = -1;
-    QString out, err;
-};
+using Result = CliResult;
 
-QString cliPath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/sigap-ro-cli"); }
-
-Result cli(const QStringList &args)
-{
-    QProcess process;
-    process.start(cliPath(), args);
-    Result r;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        r.err = QStringLiteral("did not finish");
-        return r;
-    }
-    r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    r.out = QString::fromUtf8(process.readAllStandardOutput());
-    r.err = QString::fromUtf8(process.readAllStandardError());
-    return r;
-}
+Result cli(const QStringList &args) { return runCli(args); }
 
 class Cli : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(QFileInfo::exists(cliPath())) << "build sigap-ro-cli first: " << cliPath().toStdString();
+        ASSERT_TRUE(QFileInfo::exists(cliProgram())) << "build sigap-ro-cli first: " << cliProgram().toStdString();
         seedMunicipio(inst);
         // The embedded engine opens a database in one process at a time: leave it to the program.
         inst.attachment().close();
@@ -81,10 +60,8 @@ TEST_F(Cli, GenerateAndShowTheLog)
     };
     const qint64 orgaoBytes = QFileInfo(out.path() + QStringLiteral("/Orgao.xml")).size();
     ASSERT_GT(orgaoBytes, 0);
-    FileRow orgao;
-    orgao.bytes = orgaoBytes;
     EXPECT_EQ(rowOf("ORGAO.XML"),
-              QStringLiteral("ORGAO.XML 2 %1 %2 Arquivo Gerado com Sucesso").arg(today, orgao.sizeText()));
+              QStringLiteral("ORGAO.XML 2 %1 %2 Arquivo Gerado com Sucesso").arg(today, sizeInKb(orgaoBytes)));
     EXPECT_TRUE(rowOf("UNIDADEORCAMENTARIA.XML").endsWith(QStringLiteral(" Arquivo Criado com Erros")));
     EXPECT_TRUE(rowOf("RUBRICADESPESA.XML").startsWith(QStringLiteral("RUBRICADESPESA.XML 3 ")));
 

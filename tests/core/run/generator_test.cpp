@@ -26,17 +26,15 @@ protected:
         run = std::make_unique<GenerationRun>(*db, messages, observer);
         RunState &s = run->state();
         s.Entidade = QStringLiteral("00");
-        s.Mes = QStringLiteral("02");
-        s.Exercicio = QStringLiteral("2009");
-        s.UltimoDia = QStringLiteral("28");
+        s.setPeriodo(QStringLiteral("02"), QStringLiteral("2009"));
         s.PastaDestino = out.path() + QLatin1Char('/');
     }
 
     // Records of the rows of the year up to the month; a name starting with "X" is a defect,
     // checked on the value as stored (cut to five characters).
-    GeneratorSpec family() const
+    FileFamily family() const
     {
-        GeneratorSpec s;
+        FileFamily s;
         s.routine = QStringLiteral("Fonte");
         s.listName = QStringLiteral("FONTE.XML");
         s.writerName = QStringLiteral("Fonte");
@@ -106,7 +104,7 @@ TEST_F(Driver, EntityFilterComparesNumbers)
     EXPECT_EQ(run->log()[0].LINHA, 2);
 
     // A statement without EMPRESA cannot be filtered by entity: an error, not every row.
-    GeneratorSpec withoutEntity = family();
+    FileFamily withoutEntity = family();
     withoutEntity.sql = QStringLiteral("SELECT NOME FROM FONTE");
     withoutEntity.fill = [](const SourceRow &, Record &, FillContext &) {};
     EXPECT_THROW(runGenerator(withoutEntity, *run), fb::Error);
@@ -116,19 +114,19 @@ TEST_F(Driver, CountShownInTheList)
 {
     struct Case
     {
-        GeneratorSpec::Count count;
+        FileFamily::Count count;
         bool keep;
         int expected;
         int records;
     };
     // Four rows take part; the keep filter drops the two "X" names before writing.
-    const Case cases[] = {{GeneratorSpec::Count::SourceRows, true, 4, 2},
-                          {GeneratorSpec::Count::Written, true, 2, 2},
-                          {GeneratorSpec::Count::Written, false, 4, 4},
-                          {GeneratorSpec::Count::Zero, false, 0, 4}};
+    const Case cases[] = {{FileFamily::Count::SourceRows, true, 4, 2},
+                          {FileFamily::Count::Written, true, 2, 2},
+                          {FileFamily::Count::Written, false, 4, 4},
+                          {FileFamily::Count::Zero, false, 0, 4}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.expected);
-        GeneratorSpec s = family();
+        FileFamily s = family();
         s.count = c.count;
         if (c.keep)
             s.keep = [](const Record &r) { return !r.text(2).startsWith(QLatin1Char('X')); };
@@ -142,7 +140,7 @@ TEST_F(Driver, CountShownInTheList)
 TEST_F(Driver, ParametersBoundOnlyWhereUsed)
 {
     // Only :ANO in the statement: MES is not bound, and no error arises from it.
-    GeneratorSpec s = family();
+    FileFamily s = family();
     s.sql = QStringLiteral("SELECT EMPRESA, NOME FROM FONTE WHERE ANO = :ANO AND NOME <> 'IGNORAR' ORDER BY NOME");
     runGenerator(s, *run);
     EXPECT_EQ(run->files().last().count, 5); // GAMA of March counts: no month in the statement
@@ -175,7 +173,7 @@ TEST_F(Driver, CancelStopsTheFileAtOnce)
     // A file-specific routine replaces the whole pattern.
     run->state().Cancelado = 0;
     int called = 0;
-    GeneratorSpec custom = family();
+    FileFamily custom = family();
     custom.custom = [&](GenerationRun &) { ++called; };
     runGenerator(custom, *run);
     EXPECT_EQ(called, 1);

@@ -236,11 +236,11 @@ TEST_F(Run, ChecksPassWhenOnlyWhatCountsAgrees)
     inst.insert("ORDPAG", {{"ORDPG", 3}, {"DTPAG", QDate(2009, 2, 5)}, {"COMP", "S"}});
     inst.insert("ORDPAG", {{"ORDPG", 4}, {"DTPAG", QDate(2008, 1, 5)}, {"COMP", "S"}});
 
-    EXPECT_TRUE(CONFRONTA_RECEITA_CONTAS_CONDIA_TCE(*(db = inst.database()), messages, "01.01.2009", "31.01.2009"));
-    EXPECT_TRUE(CONFRONTA_DESPESA_CONTAS_CONDIA_TCE(*db, messages, "01.01.2009", "31.01.2009"));
+    EXPECT_TRUE(CONFRONTA_RECEITA_CONTAS_CONDIA_TCE(*(db = inst.database()), messages, QDate(2009, 1, 1), QDate(2009, 1, 31)));
+    EXPECT_TRUE(CONFRONTA_DESPESA_CONTAS_CONDIA_TCE(*db, messages, QDate(2009, 1, 1), QDate(2009, 1, 31)));
     // February: the receipt of 77 meets the posting of 77; the commitment of 90 has none.
-    EXPECT_TRUE(CONFRONTA_RECEITA_CONTAS_CONDIA_TCE(*db, messages, "01.02.2009", "28.02.2009"));
-    EXPECT_FALSE(CONFRONTA_DESPESA_CONTAS_CONDIA_TCE(*db, messages, "01.02.2009", "28.02.2009"));
+    EXPECT_TRUE(CONFRONTA_RECEITA_CONTAS_CONDIA_TCE(*db, messages, QDate(2009, 2, 1), QDate(2009, 2, 28)));
+    EXPECT_FALSE(CONFRONTA_DESPESA_CONTAS_CONDIA_TCE(*db, messages, QDate(2009, 2, 1), QDate(2009, 2, 28)));
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("MÓDULO CONTAS           = 90,00")));
     messages.shown.clear();

@@ -68,9 +68,10 @@ OutputTable orgaoTable()
 TEST_F(XmlWriter, EmptyTableGivesThreeLines)
 {
     OutputTable table = orgaoTable();
-    EXPECT_TRUE(GERA_XML("Orgao", table, state, messages));
+    const WriteResult result = GERA_XML("Orgao", table, state, messages);
+    EXPECT_TRUE(result);
     EXPECT_EQ(readAll(file("Orgao.xml")), crlf({"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<Orgao>", "</Orgao>"}));
-    EXPECT_EQ(state.RegistrosGravados, 0);
+    EXPECT_EQ(result.records, 0);
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
@@ -90,7 +91,8 @@ TEST_F(XmlWriter, RecordsFieldsAndValueKinds)
     n.setInteger(0, 12);
     n.setNull(0);
 
-    ASSERT_TRUE(GERA_XML("Orgao", table, state, messages));
+    const WriteResult result = GERA_XML("Orgao", table, state, messages);
+    ASSERT_TRUE(result);
     EXPECT_EQ(readAll(file("Orgao.xml")), crlf({
                                               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
                                               "<Orgao>",
@@ -110,7 +112,7 @@ TEST_F(XmlWriter, RecordsFieldsAndValueKinds)
                                               "</ElemOrgao>",
                                               "</Orgao>",
                                           }));
-    EXPECT_EQ(state.RegistrosGravados, 2);
+    EXPECT_EQ(result.records, 2);
 }
 
 TEST_F(XmlWriter, DatesTimestampsAndIntegers)
@@ -158,10 +160,10 @@ TEST_F(XmlWriter, CancelBeforeTheCallTouchesNothing)
     writeFile(file("Orgao.xml"), "previous");
     OutputTable table = orgaoTable();
     table.append().setText(2, "2009");
-    state.RegistrosGravados = 7;
     state.Cancelado = 1;
-    EXPECT_FALSE(GERA_XML("Orgao", table, state, messages));
-    EXPECT_EQ(state.RegistrosGravados, 0);
+    const WriteResult result = GERA_XML("Orgao", table, state, messages);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.records, 0);
     EXPECT_EQ(readAll(file("Orgao.xml")), QByteArray("previous"));
     EXPECT_FALSE(QFile::exists(file("Other.xml")));
     EXPECT_FALSE(GERA_XML("Other", table, state, messages));
@@ -175,14 +177,15 @@ TEST_F(XmlWriter, CancelMidwayKeepsWhatWasWritten)
     for (int i = 1; i <= 3; ++i)
         table.append().setInteger(0, i);
     int calls = 0;
-    EXPECT_FALSE(GERA_XML("N", table, state, messages, [&] {
+    const WriteResult result = GERA_XML("N", table, state, messages, [&] {
         if (++calls == 2)
             state.Cancelado = 1;
-    }));
+    });
+    EXPECT_FALSE(result);
     EXPECT_EQ(readAll(file("N.xml")), crlf({"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<N>", "<ElemN>", "<n>1</n>",
                                             "</ElemN>", "<ElemN>", "<n>2</n>", "</ElemN>"}));
     // The third record was counted before the cancel was seen.
-    EXPECT_EQ(state.RegistrosGravados, 3);
+    EXPECT_EQ(result.records, 3);
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
@@ -220,8 +223,9 @@ TEST_F(XmlWriter, LargeTableIsWrittenWhole)
             + "</c>\r\n</ElemBig>\r\n";
     }
     expected += "</Big>\r\n";
-    ASSERT_TRUE(GERA_XML("Big", table, state, messages));
-    EXPECT_EQ(state.RegistrosGravados, rows);
+    const WriteResult result = GERA_XML("Big", table, state, messages);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result.records, rows);
     const QByteArray written = readAll(file("Big.xml"));
     EXPECT_EQ(written.size(), expected.size());
     EXPECT_TRUE(written == expected);
@@ -270,8 +274,9 @@ TEST_F(XmlWriter, WriteFailureIsReportedAndGivesFalse)
     ASSERT_TRUE(QFile::link("/dev/full", file("Full.xml")));
     OutputTable table({{"t", FieldKind::Text, 10}});
     table.append().setText(0, "x");
-    EXPECT_FALSE(GERA_XML("Full", table, state, messages));
-    EXPECT_EQ(state.RegistrosGravados, 1);
+    const WriteResult result = GERA_XML("Full", table, state, messages);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.records, 1);
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
     EXPECT_TRUE(messages.shown[0].text.startsWith("Ocorreu um erro ao gerar o arquivo XML para Full!\rErro: "))
