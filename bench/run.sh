@@ -14,6 +14,8 @@
 #     run by isql-fb, beside the time of our file;
 #   - the same run in the desktop generation window (sigap-ro-telas, offscreen platform);
 #   - the trial balance computation (sigap-ro-cli balancete) against its two statements;
+#   - the general ledger of the account with the most postings (sigap-ro-cli razao), as CSV
+#     against its two statements, and as PDF (time and peak memory);
 #   - growth: the full run at several scales, time per 1,000 records.
 # Every figure is the median of --reps runs after one warm-up run; every ratio compares
 # figures of the same invocation. Prints a Markdown report and writes it to
@@ -395,7 +397,24 @@ note "trial balance: balancete --periodo 12 --tipo 1 against its two statements"
 measure balancete_sql 0 "$isql" -b -q -u QVRZELT8 -p kobu "$fdb" -i "$work/balancete.sql"
 measure balancete 0 "$cli" balancete --periodo 12 --tipo 1 --ini "$ini"
 
-# 5. Growth.
+# 5. General ledger of the account with the most postings, whole exercise: the CSV against
+# its two statements, and the PDF report (thousands of pages at scale 100).
+note "general ledger: razao of the account with the most postings"
+conta_razao=$(column_values BALCO "SELECT FIRST 1 BALCO FROM CONDIA_TCE GROUP BY BALCO ORDER BY COUNT(*) DESC, BALCO;" | head -n 1)
+[ -n "$conta_razao" ] || die "no postings in CONDIA_TCE"
+lancamentos_razao=$(column_values N "SELECT COUNT(*) N FROM CONDIA_TCE WHERE BALCO = '$(sq "$conta_razao")';" | head -n 1)
+"$cli" consultas --mes 12 --razao "$conta_razao" --ini "$ini" >"$work/consultas-razao.sql" \
+    || die "sigap-ro-cli consultas --razao failed"
+{ statements "RAZAO SALDO ANTERIOR" "$work/consultas-razao.sql"
+  statements "RAZAO LANCAMENTOS" "$work/consultas-razao.sql"; } >"$work/razao.sql"
+[ "$(lines "$work/razao.sql")" = 2 ] || die "the consultas script lacks the ledger statements"
+measure razao_sql 0 "$isql" -b -q -u QVRZELT8 -p kobu "$fdb" -i "$work/razao.sql"
+measure razao 0 "$cli" razao --conta "$conta_razao" --ini "$ini"
+prepare_razao_pdf() { rm -f "$work/razao.pdf"; }
+measure razao_pdf 0 "$cli" razao --conta "$conta_razao" --pdf "$work/razao.pdf" --ini "$ini"
+paginas_razao=$( (pdfinfo "$work/razao.pdf" 2>/dev/null || true) | awk '$1 == "Pages:" { print $2 }')
+
+# 6. Growth.
 growth_rows=()
 if [ -n "$growth" ]; then
     for e in $growth; do
@@ -486,6 +505,16 @@ rss_mb=$(awk -v k="$full_rss" 'BEGIN { printf "%.1f", k / 1024 }')
     echo "| \`sigap-ro-cli balancete --periodo 12 --tipo 1\` | $(fmt_ms "$(field balancete 1)") |"
     echo "| ratio | $(ratio "$(field balancete 1)" "$(field balancete_sql 1)") |"
     echo
+    echo "## General ledger of the account with the most postings"
+    echo
+    echo "Account $conta_razao, $lancamentos_razao postings, whole exercise (no dates); PDF of ${paginas_razao:-?} pages."
+    echo
+    echo "| measure | ms | peak RSS (MB) |"
+    echo "|---|---:|---:|"
+    echo "| its two statements by isql-fb | $(fmt_ms "$(field razao_sql 1)") | |"
+    echo "| \`sigap-ro-cli razao --conta $conta_razao\` (CSV) | $(fmt_ms "$(field razao 1)") | $(awk -v k="$(field razao 3)" 'BEGIN { printf "%.1f", k / 1024 }') |"
+    echo "| the same with \`--pdf\` (CSV and PDF) | $(fmt_ms "$(field razao_pdf 1)") | $(awk -v k="$(field razao_pdf 3)" 'BEGIN { printf "%.1f", k / 1024 }') |"
+    echo
     if [ ${#growth_rows[@]} -gt 0 ]; then
         echo "## Growth of the full run"
         echo
@@ -527,6 +556,12 @@ per_k() { echo "$1" | awk '{ if ($3 > 0) printf "%.4f", $2 * 1000 / $3; else pri
     r=$(ratio "$(field balancete 1)" "$(field balancete_sql 1)")
     echo "| trial balance ≤ 1.5 × its two statements | $r × | $(verdict "$r" "<=" 1.5) |"
     echo "| peak RSS of the full run ≤ 250 MB at scale $scale | $rss_mb MB | $(verdict "$rss_mb" "<=" 250) |"
+    r=$(ratio "$(field razao 1)" "$(field razao_sql 1)")
+    echo "| ledger (CSV) ≤ 1.5 × its two statements | $r × | $(verdict "$r" "<=" 1.5) |"
+    r=$(ratio "$(field razao_pdf 1)" "$(field razao 1)")
+    echo "| ledger PDF ≤ 3 × the CSV's time | $r × | $(verdict "$r" "<=" 3) |"
+    m=$(awk -v k="$(field razao_pdf 3)" 'BEGIN { printf "%.1f", k / 1024 }')
+    echo "| peak RSS of the ledger PDF ≤ 300 MB | $m MB | $(verdict "$m" "<=" 300) |"
     if [ -n "$first_growth" ] && [ "$first_growth" != "$last_growth" ]; then
         # Memory against the largest file: the growth of the peak between the smallest and the
         # largest scale, per byte of growth of the largest single file.

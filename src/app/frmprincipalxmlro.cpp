@@ -8,7 +8,7 @@
 #include "reports/reportheader.h"
 #include "reports/ui/frmaguarde.h"
 #include "reports/ui/reportpreview.h"
-#include "reports/ui/reportrender.h"
+#include "reports/print/reportrender.h"
 #include "sigap/errorlog.h"
 #include "sigap/messages.h"
 #include "sigap/ui/artwork.h"

@@ -7,10 +7,7 @@
 #include "sigap/ui/messageboxmessages.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QScreen>
-#include <QTranslator>
 
 namespace {
 
@@ -43,11 +40,6 @@ int main(int argc, char **argv)
     app.setApplicationName(QStringLiteral("sigap-ro"));
     app.setApplicationVersion(QStringLiteral(SIGAP_VERSION));
     sigap::applyDesktopStyle(app);
-    // Qt's own dialogs in Portuguese where the translations are installed.
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
-                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&qtTranslator);
 
     // The data module; its creation reads the exercise, which opens the connection. A failure
     // is shown and start-up goes on: the main window reports it and ends the program.

@@ -29,7 +29,7 @@ void help(QTextStream &out)
            "  --entidade E     código da entidade (TABEMPRESA.EMPRESA) do balancete isolado\n"
            "  --mesmo-codigo   no balancete isolado, inclui todas as entidades com o mesmo\n"
            "                   código Audesp da entidade informada\n"
-           "  --ini ARQUIVO    arquivo Zelt.ini a usar (padrão: o da pasta do programa)\n"
+           "  --ini ARQUIVO    arquivo Zelt.ini a usar (padrão: procurado como diz sigap-ro-cli --help)\n"
            "  --help           mostra esta ajuda\n"
            "\n"
            "Saída: 0 calculado; 2 cálculo cancelado com mensagem; 3 falha.\n";

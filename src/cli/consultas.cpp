@@ -9,6 +9,7 @@
 #include "data/database.h"
 #include "data/fbsql.h"
 #include "data/win1252.h"
+#include "reports/razao.h"
 #include "sigap/generators/generators.h"
 #include "sigap/runstate.h"
 #include "sigap/valuehelpers.h"
@@ -22,7 +23,7 @@ namespace sigap::cli {
 namespace {
 
 const char *kHelp =
-    "Uso: sigap-ro-cli consultas --mes MM [--entidade EE] [--ini ARQUIVO]\n"
+    "Uso: sigap-ro-cli consultas --mes MM [--entidade EE] [--razao CONTA] [--ini ARQUIVO]\n"
     "\n"
     "Escreve na saída padrão, como um script do isql, a consulta de origem de cada arquivo\n"
     "do SIGAP na ordem da geração, com os valores do mês de referência no lugar dos\n"
@@ -37,7 +38,9 @@ const char *kHelp =
     "Opções:\n"
     "  --mes MM          mês de referência, 01 a 12 (obrigatório)\n"
     "  --entidade EE     código da entidade; 00 (padrão) todas as entidades\n"
-    "  --ini ARQUIVO     arquivo Zelt.ini da instalação (padrão: o da pasta do programa)\n"
+    "  --razao CONTA     escreve também as duas consultas do razão da conta, sem datas\n"
+    "                    (\"RAZAO SALDO ANTERIOR\" e \"RAZAO LANCAMENTOS\")\n"
+    "  --ini ARQUIVO     arquivo Zelt.ini da instalação (padrão: procurado como diz sigap-ro-cli --help)\n"
     "  --help            mostra esta ajuda\n"
     "\n"
     "Situação de saída: 0 script escrito; 3 falha (banco de dados ou argumentos inválidos).\n";
@@ -72,7 +75,7 @@ void writeStatement(const QString &title, const QString &sql, const fb::Params &
 int runConsultas(const QStringList &args)
 {
     const ParsedOptions options =
-        parseOptions(args, {QStringLiteral("mes"), QStringLiteral("entidade"), QStringLiteral("ini")});
+        parseOptions(args, {QStringLiteral("mes"), QStringLiteral("entidade"), QStringLiteral("razao"), QStringLiteral("ini")});
     if (options.help) {
         out() << kHelp;
         out().flush();
@@ -133,6 +136,17 @@ int runConsultas(const QStringList &args)
             throw BalanceError(QStringLiteral("Balancete do mês %1 sem consultas.").arg(state.mesTexto()));
         writeStatement(QStringLiteral("BALANCETE ABERTURA"), balancete.opening, balancete.openingParams);
         writeStatement(QStringLiteral("BALANCETE MOVIMENTO"), balancete.movement, balancete.movementParams);
+
+        // The general ledger of one account over the whole exercise.
+        if (options.has(QStringLiteral("razao"))) {
+            RazaoFiltro filtro;
+            filtro.conta = options.value(QStringLiteral("razao"));
+            const Razao razao(db, filtro);
+            const Razao::Consulta saldos = razao.saldosAnteriores();
+            const Razao::Consulta lancamentos = razao.lancamentosSql();
+            writeStatement(QStringLiteral("RAZAO SALDO ANTERIOR"), saldos.sql, saldos.params);
+            writeStatement(QStringLiteral("RAZAO LANCAMENTOS"), lancamentos.sql, lancamentos.params);
+        }
     } catch (const std::exception &e) {
         err() << "Erro: " << terminalText(errorMessage(e)) << "\n";
         err().flush();

@@ -34,7 +34,7 @@ const char *kHelp =
     "  --entidade EE     código da entidade; 00 (padrão) gera o consolidado de todas\n"
     "  --grupos LISTA    grupos de arquivos separados por vírgula: negocios,\n"
     "                    complementares, relacionamento (padrão: os três)\n"
-    "  --ini ARQUIVO     arquivo Zelt.ini da instalação (padrão: o da pasta do programa)\n"
+    "  --ini ARQUIVO     arquivo Zelt.ini da instalação (padrão: procurado como diz sigap-ro-cli --help)\n"
     "  --tempos          acrescenta à tabela de arquivos o tempo de cada arquivo em\n"
     "                    milissegundos\n"
     "  --help            mostra esta ajuda\n"

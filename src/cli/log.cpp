@@ -19,7 +19,7 @@ const char *kHelp =
     "tabulação.\n"
     "\n"
     "Opções:\n"
-    "  --ini ARQUIVO   arquivo Zelt.ini da instalação (padrão: o da pasta do programa)\n"
+    "  --ini ARQUIVO   arquivo Zelt.ini da instalação (padrão: procurado como diz sigap-ro-cli --help)\n"
     "  --help          mostra esta ajuda\n"
     "\n"
     "Situação de saída: 0 log mostrado; 3 log não encontrado ou ilegível.\n";

@@ -2,12 +2,14 @@
 #include "cli/command.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
-#include <memory>
 #include <cstdio>
+#include <memory>
 
 namespace sigap::cli {
 
@@ -30,22 +32,38 @@ static void usage(QTextStream &out)
     std::sort(list.begin(), list.end(), [](const auto &a, const auto &b) { return a.name < b.name; });
     for (const auto &c : list)
         out << "  " << c.name.leftJustified(12) << c.summary << "\n";
-    out << "\nUse \"sigap-ro-cli <comando> --help\" para ver as opções de um comando.\n";
+    out << "\nUse \"sigap-ro-cli <comando> --help\" para ver as opções de um comando.\n"
+        << "\nConfiguração: o arquivo indicado por --ini CAMINHO; sem essa opção, o primeiro\n"
+        << "Zelt.ini (maiúsculas ou minúsculas indiferentes) encontrado, nesta ordem, na pasta\n"
+        << "do próprio programa, em $XDG_CONFIG_HOME/sigap-ro (sem a variável,\n"
+        << "~/.config/sigap-ro) e em /etc/sigap-ro.\n";
+}
+
+// Commands that write a PDF lay out text with real fonts, which needs a GUI application;
+// the offscreen platform gives one without a display.
+static bool writesPdf(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--pdf") == 0 || qstrncmp(argv[i], "--pdf=", 6) == 0)
+            return true;
+    return false;
 }
 
 int main(int argc, char **argv)
 {
-    // Printing a report to PDF needs fonts, hence a GUI application; without a display it
-    // uses the offscreen platform. Every other command stays a plain console program.
-    bool needsFonts = false;
-    for (int i = 1; i < argc; ++i)
-        if (qstrcmp(argv[i], "--pdf") == 0 || qstrncmp(argv[i], "--pdf=", 6) == 0)
-            needsFonts = true;
-    if (needsFonts && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
-        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    std::unique_ptr<QTemporaryDir> runtimeDir; // a private runtime folder when the session has none
+    std::unique_ptr<QCoreApplication> application;
+    if (writesPdf(argc, argv)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::unique_ptr<QCoreApplication> application(needsFonts ? new QGuiApplication(argc, argv)
-                                                             : new QCoreApplication(argc, argv));
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+            runtimeDir = std::make_unique<QTemporaryDir>();
+            if (runtimeDir->isValid())
+                qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir->path()));
+        }
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication &app = *application;
     QStringList args = app.arguments().mid(1);
     QTextStream out(stdout);

@@ -2,13 +2,14 @@
 // its marks, and the completion of sub-elements with 99.
 #include "cli/clisupport.h"
 #include "cli/command.h"
+#include "cli/csv.h"
 
 #include "config/zeltini.h"
 #include "data/database.h"
 #include "registers/relatoriorestos.h"
 #include "registers/restospagar.h"
 #include "reports/reportheader.h"
-#include "reports/ui/reportrender.h"
+#include "reports/print/reportrender.h"
 
 #include <QGuiApplication>
 
@@ -39,17 +40,6 @@ const char *kHelp =
     "\"FALHA-> \" fica no arquivo); --listar e --corrigir-99 0 feito, 3 falha;\n"
     "2 argumentos inválidos.\n";
 
-// One CSV field: quoted when it holds the separator, a quote or a line break.
-QString csvField(const QString &text)
-{
-    if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n'))
-        && !text.contains(QLatin1Char('\r')))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
 QString mark(bool on)
 {
     return on ? QStringLiteral("S") : QStringLiteral("N");
@@ -61,7 +51,8 @@ int listar(Database &db, Messages &messages)
     restos.loadReference();
     restos.load();
     QTextStream &o = out();
-    o << "PKEMP;NEMPG;DATA;NOME;VALOR;CODLO_ANT;CFPRO_ANT;CATEC_ANT;ERRO_CODLO;ERRO_CFPRO;ERRO_CATEC\r\n";
+    writeCsv(o, {"PKEMP", "NEMPG", "DATA", "NOME", "VALOR", "CODLO_ANT", "CFPRO_ANT", "CATEC_ANT", "ERRO_CODLO",
+                 "ERRO_CFPRO", "ERRO_CATEC"});
     for (const RestoPagar &r : restos.rows()) {
         const QStringList fields = {QString::number(r.PKEMP),
                                     QString::number(r.NEMPG),
@@ -74,10 +65,7 @@ int listar(Database &db, Messages &messages)
                                     mark(restos.ERROCODLO(r)),
                                     mark(RestosPagar::ERROCFPRO(r)),
                                     mark(RestosPagar::ERROCATEC(r))};
-        QStringList quoted;
-        for (const QString &f : fields)
-            quoted << csvField(f);
-        o << quoted.join(QLatin1Char(';')) << "\r\n";
+        writeCsv(o, fields);
     }
     o.flush();
     return ExitOk;

@@ -82,14 +82,37 @@ QHash<QString, QString> readSection(const QString &path)
 
 } // namespace
 
-QString ZeltIni::defaultPath()
+QStringList ZeltIni::searchFolders()
 {
     // Without an application object (tools, early start-up) the executable is found by the
     // link the system keeps for the running process.
     const QString folder = QCoreApplication::instance()
                                ? QCoreApplication::applicationDirPath()
                                : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
-    return pathIn(folder);
+    return searchFolders(folder);
+}
+
+QStringList ZeltIni::searchFolders(const QString &executableFolder)
+{
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty() || QDir::isRelativePath(config)) // relative values are ignored, as the XDG rules say
+        config = QDir::homePath() + QStringLiteral("/.config");
+    return {executableFolder, config + QStringLiteral("/sigap-ro"), QStringLiteral("/etc/sigap-ro")};
+}
+
+QString ZeltIni::locate(const QStringList &folders)
+{
+    for (const QString &folder : folders) {
+        const QString path = pathIn(folder);
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return folders.isEmpty() ? QStringLiteral("Zelt.ini") : pathIn(folders.first());
+}
+
+QString ZeltIni::defaultPath()
+{
+    return locate(searchFolders());
 }
 
 QString ZeltIni::pathIn(const QString &folder)

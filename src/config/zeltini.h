@@ -30,7 +30,15 @@ struct ZeltValues
 class ZeltIni
 {
 public:
-    // "Zelt.ini" in the folder of the running executable, matched without regard to case.
+    // The folders searched for the ini file, in order: the executable's folder (a portable
+    // installation), then $XDG_CONFIG_HOME/sigap-ro (default ~/.config/sigap-ro), then
+    // /etc/sigap-ro.
+    static QStringList searchFolders();
+    static QStringList searchFolders(const QString &executableFolder);
+    // The first of the folders that holds the ini file (its name matched without regard to
+    // case); the first folder's "Zelt.ini" when none does.
+    static QString locate(const QStringList &folders);
+    // The ini file of this program: locate(searchFolders()).
     static QString defaultPath();
     // The ini file of a folder: its entry named "zelt.ini" in any case ("Zelt.ini" preferred);
     // folder + "/Zelt.ini" when there is none.

@@ -81,44 +81,51 @@ struct Prepared
     QString text;
     QStringList lines; // multi-line texts only
     double lineHeight = 0;
+    double bandHeight = 0; // the band's height as laid out (stretching boxes)
 };
 
 class Layouter
 {
 public:
-    Layouter(const Definition &def, const TextMeasure &measure, const QDateTime &printed, int pageCount)
-        : m_def(def), m_measure(measure), m_printed(printed), m_pageCount(pageCount)
+    Layouter(const Definition &def, const TextMeasure &measure, const QDateTime &printed, PageSink onPage,
+             int totalPages = 0)
+        : m_def(def), m_measure(measure), m_printed(printed), m_onPage(std::move(onPage)), m_totalPages(totalPages)
     {
-        m_doc.title = def.title;
-        m_doc.pageSize = def.pageSize;
         m_bottom = def.pageSize.height() - def.marginBottom - def.pageFooter.height;
     }
 
-    Document run(const QList<QVariantMap> &rows)
+    void run(const RowSource &nextRow)
     {
-        if (rows.isEmpty()) {
+        // Two row buffers: the row being printed and the one before it (group breaks compare
+        // them; footers print with the previous row's values).
+        QVariantMap buffers[2];
+        int cur = 0;
+        if (!nextRow(buffers[cur])) {
             Context ctx = context(nullptr);
             startPage(ctx);
             printBand(m_def.noData, ctx);
             printBand(m_def.summary, ctx);
             finishPage();
-            return m_doc;
+            return;
         }
         const int groupCount = int(m_def.groups.size());
-        for (int i = 0; i < rows.size(); ++i) {
-            const QVariantMap &row = rows[i];
+        bool first = true;
+        do {
+            const QVariantMap &row = buffers[cur];
+            const QVariantMap &previous = buffers[1 - cur];
             Context ctx = context(&row);
             int level = 0;
-            if (i == 0) {
+            if (first) {
                 startPage(ctx);
+                first = false;
             } else {
                 level = groupCount;
                 for (int g = 0; g < groupCount; ++g)
-                    if (key(m_def.groups[g], rows[i - 1]) != key(m_def.groups[g], row)) {
+                    if (key(m_def.groups[g], previous) != key(m_def.groups[g], row)) {
                         level = g;
                         break;
                     }
-                Context prev = context(&rows[i - 1]);
+                Context prev = context(&previous);
                 for (int g = groupCount - 1; g >= level; --g) {
                     printBand(m_def.groups[g].footer, prev);
                     m_openGroups = g;
@@ -126,17 +133,21 @@ public:
             }
             m_openGroups = level;
             for (int g = level; g < groupCount; ++g) {
+                if (m_def.groups[g].newPage && !m_pageEmpty) {
+                    m_openGroups = g;
+                    newPage(ctx);
+                }
                 printBand(m_def.groups[g].header, ctx, reserveAfterGroupHeader(g, ctx));
                 m_openGroups = g + 1;
             }
             printBand(m_def.detail, ctx);
-        }
-        Context last = context(&rows.last());
+            cur = 1 - cur;
+        } while (nextRow(buffers[cur]));
+        Context last = context(&buffers[1 - cur]);
         for (int g = groupCount - 1; g >= 0; --g)
             printBand(m_def.groups[g].footer, last);
         printBand(m_def.summary, last);
         finishPage();
-        return m_doc;
     }
 
 private:
@@ -144,8 +155,8 @@ private:
     {
         Context c;
         c.row = row;
-        c.page = int(m_doc.pages.size());
-        c.pageCount = m_pageCount;
+        c.page = m_pageCount;
+        c.pageCount = m_totalPages;
         c.printed = m_printed;
         return c;
     }
@@ -173,7 +184,8 @@ private:
     {
         double h = band.height;
         for (const Element &e : band.elements)
-            if (e.kind == Element::Kind::Text && e.wrap && e.value && !e.value(ctx).isEmpty())
+            if (e.kind == Element::Kind::Text && e.wrap && e.value && (!e.visible || e.visible(ctx))
+                && !e.value(ctx).isEmpty())
                 h = std::max(h, e.rect.top() + m_measure.lineHeight(e.font));
         return h;
     }
@@ -183,6 +195,8 @@ private:
         QList<Prepared> out;
         double h = band.height;
         for (const Element &e : band.elements) {
+            if (e.visible && !e.visible(ctx))
+                continue;
             Prepared p;
             p.element = &e;
             if (e.kind == Element::Kind::Text && e.value)
@@ -196,17 +210,20 @@ private:
             out << p;
         }
         *height = h;
+        for (Prepared &p : out)
+            p.bandHeight = h;
         return out;
     }
 
     void startPage(const Context &rowContext)
     {
-        m_doc.pages.append(Page());
+        m_page = Page();
+        ++m_pageCount;
         m_y = m_def.marginTop;
         m_pageEmpty = true;
         m_lastContext = rowContext;
         Context ctx = rowContext;
-        ctx.page = int(m_doc.pages.size());
+        ctx.page = m_pageCount;
         double h = 0;
         const QList<Prepared> prepared = prepare(m_def.pageHeader, ctx, &h);
         placeWhole(prepared, m_y);
@@ -216,10 +233,12 @@ private:
     void finishPage()
     {
         Context ctx = m_lastContext;
-        ctx.page = int(m_doc.pages.size());
+        ctx.page = m_pageCount;
         double h = 0;
         const QList<Prepared> prepared = prepare(m_def.pageFooter, ctx, &h);
         placeWhole(prepared, m_bottom);
+        m_onPage(std::move(m_page));
+        m_page = Page();
     }
 
     void newPage(const Context &ctx)
@@ -232,7 +251,7 @@ private:
             if (!group.reprintHeader || group.header.isEmpty())
                 continue;
             Context c = ctx;
-            c.page = int(m_doc.pages.size());
+            c.page = m_pageCount;
             double h = 0;
             const QList<Prepared> prepared = prepare(group.header, c, &h);
             placeWhole(prepared, m_y);
@@ -250,7 +269,7 @@ private:
         item.align = e.align;
         item.image = e.image;
         item.color = e.color;
-        m_doc.pages.last().items.append(item);
+        m_page.items.append(item);
     }
 
     QRectF at(const Element &e, double top) const
@@ -264,7 +283,11 @@ private:
             const Element &e = *p.element;
             if (e.kind == Element::Kind::Image && e.image.isEmpty())
                 continue;
-            if (e.kind == Element::Kind::Text && e.wrap) {
+            if (e.kind == Element::Kind::Box && e.stretch) {
+                QRectF r = at(e, top);
+                r.setHeight(std::max(0.0, p.bandHeight - e.rect.top()));
+                placeItem(e, r, p.text);
+            } else if (e.kind == Element::Kind::Text && e.wrap) {
                 for (int i = 0; i < p.lines.size(); ++i)
                     placeItem(e,
                               QRectF(m_def.marginLeft + e.rect.left(),
@@ -282,7 +305,7 @@ private:
         if (band.isEmpty())
             return;
         Context ctx = rowContext;
-        ctx.page = int(m_doc.pages.size());
+        ctx.page = m_pageCount;
         double h = 0;
         QList<Prepared> prepared = prepare(band, ctx, &h);
         // A band with multi-line texts that does not fit starts here and continues on the
@@ -298,7 +321,7 @@ private:
         }
         if (m_y + h + reserve > m_bottom + 1e-6 && !m_pageEmpty) {
             newPage(rowContext);
-            ctx.page = int(m_doc.pages.size());
+            ctx.page = m_pageCount;
             prepared = prepare(band, ctx, &h);
         }
         m_lastContext = rowContext;
@@ -360,8 +383,10 @@ private:
     const Definition &m_def;
     const TextMeasure &m_measure;
     QDateTime m_printed;
-    int m_pageCount = 0;
-    Document m_doc;
+    PageSink m_onPage;
+    int m_totalPages = 0; // the report's page count, known on a second pass
+    Page m_page;       // the page being filled
+    int m_pageCount = 0; // pages started so far (the current page's number)
     double m_y = 0;
     double m_bottom = 0;
     bool m_pageEmpty = true;
@@ -374,12 +399,48 @@ private:
 Document layout(const Definition &definition, const QList<QVariantMap> &rows,
                 const TextMeasure &measure, const QDateTime &printed)
 {
-    Document document = Layouter(definition, measure, printed, 0).run(rows);
-    // The second pass knows the page count; texts showing it have a fixed width, so the
-    // pages break where they broke in the first pass.
-    if (definition.twoPasses)
-        document = Layouter(definition, measure, printed, int(document.pages.size())).run(rows);
-    return document;
+    Document doc;
+    doc.title = definition.title;
+    doc.pageSize = definition.pageSize;
+    int next = 0;
+    layout(
+        definition,
+        [&](QVariantMap &row) {
+            if (next >= rows.size())
+                return false;
+            row = rows[next++];
+            return true;
+        },
+        measure, printed, [&](Page &&page) { doc.pages.append(std::move(page)); });
+    return doc;
+}
+
+void layout(const Definition &definition, const RowSource &nextRow, const TextMeasure &measure,
+            const QDateTime &printed, const PageSink &onPage)
+{
+    if (!definition.twoPasses) {
+        Layouter(definition, measure, printed, onPage).run(nextRow);
+        return;
+    }
+    // The first pass counts the pages; texts showing the count have a fixed width, so the
+    // second pass breaks the pages where the first did.
+    QList<QVariantMap> rows;
+    QVariantMap row;
+    while (nextRow(row))
+        rows << row;
+    auto replay = [&rows](int &next) {
+        return [&rows, &next](QVariantMap &r) {
+            if (next >= rows.size())
+                return false;
+            r = rows[next++];
+            return true;
+        };
+    };
+    int pages = 0;
+    int first = 0;
+    Layouter(definition, measure, printed, [&pages](Page &&) { ++pages; }).run(replay(first));
+    int second = 0;
+    Layouter(definition, measure, printed, onPage, pages).run(replay(second));
 }
 
 } // namespace sigap::report

@@ -52,6 +52,10 @@ struct Element
     bool wrap = false;     // multi-line: the band stretches to hold every line
     QByteArray image;      // Image: encoded picture (PNG, JPEG, BMP, ...)
     quint32 color = 0xff000000; // ARGB: text and line colour, Box fill
+    // Printed only when this returns true for the row (null: always printed); alternate
+    // shading and per-row variants of a field use it.
+    std::function<bool(const Context &)> visible;
+    bool stretch = false;  // Box: as tall as its band, however far the band grows
 
     static Element text(QRectF rect, ValueFn value, Font font = {}, Align align = Align::Left);
     static Element label(QRectF rect, const QString &text, Font font = {}, Align align = Align::Left);
@@ -74,6 +78,7 @@ struct Group
     QStringList fields;   // a new group starts when any of these values changes
     Band header;
     bool reprintHeader = false; // header printed again at the top of each page the group continues on
+    bool newPage = false;       // each group starts on a page of its own
     Band footer;
 };
 
@@ -134,5 +139,13 @@ public:
 // continues on the next pages.
 Document layout(const Definition &definition, const QList<QVariantMap> &rows,
                 const TextMeasure &measure, const QDateTime &printed = QDateTime::currentDateTime());
+
+// The same layout for reports too large to hold at once: rows are pulled one at a time
+// (nextRow fills the map and returns false after the last row) and every page is handed to
+// onPage as soon as it is complete; only the current page and two rows are kept.
+using RowSource = std::function<bool(QVariantMap &row)>;
+using PageSink = std::function<void(Page &&page)>;
+void layout(const Definition &definition, const RowSource &nextRow, const TextMeasure &measure,
+            const QDateTime &printed, const PageSink &onPage);
 
 } // namespace sigap::report

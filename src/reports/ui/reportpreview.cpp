@@ -1,6 +1,6 @@
 #include "reports/ui/reportpreview.h"
 
-#include "reports/ui/reportrender.h"
+#include "reports/print/reportrender.h"
 #include "sigap/messages.h"
 #include "sigap/ui/artwork.h"
 
@@ -110,6 +110,12 @@ ReportPreview::~ReportPreview()
 void ReportPreview::paint(QPrinter *printer)
 {
     report::paintDocument(*printer, m_document);
+}
+
+void ReportPreview::setZoomFactor(double factor)
+{
+    m_view->setZoomMode(QPrintPreviewWidget::CustomZoom);
+    m_view->setZoomFactor(factor);
 }
 
 void ReportPreview::updatePageLabel()

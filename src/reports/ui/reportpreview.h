@@ -29,6 +29,9 @@ public:
     // Saves the report as PDF after asking for the file name; false when not saved.
     bool savePdf();
 
+    // Shows the pages at a fixed scale (1.0 = actual size) instead of fitting the width.
+    void setZoomFactor(double factor);
+
 private:
     void paint(QPrinter *printer);
     void printReport();

@@ -3,6 +3,7 @@
 #include "data/database.h"
 #include "sigap/messages.h"
 #include "sigap/ui/artwork.h"
+#include "sigap/ui/folderdialog.h"
 #include "sigap/ui/messageboxmessages.h"
 
 #include <QApplication>
@@ -246,6 +247,7 @@ void TFrmXML::sbClick()
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    useBrazilianDates(dialog);
     dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Procurar em:"));
     dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Pasta:"));
     dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo:"));

@@ -232,6 +232,53 @@ TEST(ZeltIniPath, FindsTheIniWithoutRegardToCase)
     EXPECT_EQ(ZeltIni::pathIn(root + "/sub"), root + "/sub/Zelt.ini");
 }
 
+TEST(ZeltIniPath, SearchesTheExecutableFolderThenTheUserThenTheSystem)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    const QStringList folders = {root + "/bin", root + "/home/.config/sigap-ro", root + "/etc/sigap-ro"};
+    for (const QString &f : folders)
+        QDir().mkpath(f);
+
+    // None holds the file: the executable's folder names where it would be.
+    EXPECT_EQ(ZeltIni::locate(folders), root + "/bin/Zelt.ini");
+    // Each place wins over the ones after it; the name is matched without regard to case.
+    writeBytes(root + "/etc/sigap-ro/zelt.INI", "[ZELT]\nAno=2001\n");
+    EXPECT_EQ(ZeltIni::locate(folders), root + "/etc/sigap-ro/zelt.INI");
+    writeBytes(root + "/home/.config/sigap-ro/ZELT.ini", "[ZELT]\nAno=2002\n");
+    EXPECT_EQ(ZeltIni::locate(folders), root + "/home/.config/sigap-ro/ZELT.ini");
+    writeBytes(root + "/bin/Zelt.ini", "[ZELT]\nAno=2003\n");
+    EXPECT_EQ(ZeltIni::locate(folders), root + "/bin/Zelt.ini");
+    EXPECT_EQ(ZeltIni(ZeltIni::locate(folders)).read().ano, "2003");
+    // A folder named like the file is not the file.
+    QDir().mkpath(root + "/x/Zelt.ini");
+    EXPECT_EQ(ZeltIni::locate({root + "/x", root + "/etc/sigap-ro"}), root + "/etc/sigap-ro/zelt.INI");
+}
+
+TEST(ZeltIniPath, UserFolderFollowsXdgConfigHome)
+{
+    const QByteArray savedXdg = qgetenv("XDG_CONFIG_HOME");
+    const QByteArray savedHome = qgetenv("HOME");
+    struct Restore
+    {
+        QByteArray xdg, home;
+        ~Restore()
+        {
+            xdg.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", xdg);
+            qputenv("HOME", home);
+        }
+    } restore{savedXdg, savedHome};
+
+    qputenv("HOME", "/home/contador");
+    qputenv("XDG_CONFIG_HOME", "/srv/config");
+    EXPECT_EQ(ZeltIni::searchFolders("/opt/sigap"),
+              QStringList({"/opt/sigap", "/srv/config/sigap-ro", "/etc/sigap-ro"}));
+    for (const char *ignored : {"", "relativo/config"}) {
+        qputenv("XDG_CONFIG_HOME", ignored);
+        EXPECT_EQ(ZeltIni::searchFolders("/opt/sigap").at(1), "/home/contador/.config/sigap-ro") << ignored;
+    }
+}
+
 TEST(NativePath, MatchesExistingComponentsWithoutRegardToCase)
 {
     QTemporaryDir dir;

@@ -1,7 +1,7 @@
 #include "uitestsupport.h"
 
 #include "reports/errorlogreport.h"
-#include "reports/ui/reportrender.h"
+#include "reports/print/reportrender.h"
 
 #include <QBuffer>
 #include <algorithm>

@@ -1,5 +1,5 @@
 // The budget-structure catalogs, each file compared whole on a small municipality.
-#include "../run/runfixture.h"
+#include "runfixture.h"
 #include "support/generatorharness.h"
 
 #include "data/database.h"

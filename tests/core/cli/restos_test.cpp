@@ -71,8 +71,8 @@ TEST_F(RestosCliTest, ListarPrintsTheWindowsListAsCsv)
 {
     const test::CliResult r = cli(QStringList{"--listar"} + ini());
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.endsWith("\r\n"));
-    EXPECT_EQ(r.out.split("\r\n"),
+    EXPECT_TRUE(r.out.endsWith("\n"));
+    EXPECT_EQ(r.out.split("\n"),
               (QStringList{"PKEMP;NEMPG;DATA;NOME;VALOR;CODLO_ANT;CFPRO_ANT;CATEC_ANT;ERRO_CODLO;ERRO_CFPRO;ERRO_CATEC",
                            "1;101;01/06/2008;AÇOUGUE SÃO JOÃO;1.234,50;020101;10.301.0010.2002.0000;3.3.90.39.;N;N;S",
                            "2;102;02/06/2008;\"JOSÉ; \"\"ZÉ\"\" DA SILVA\";0,00;01'--;10.301.0010.2002;;S;S;S",
