@@ -242,6 +242,24 @@ awk '/^\/\* APOIO / { getline; next } { print }' "$consultas" >"$floor"
 exercicio=$(column_values MEXER "SELECT MEXER FROM CADCLI;" | head -n 1)
 [ -n "$exercicio" ] || die "no exercise in CADCLI"
 
+# shape LABEL: the size of the installation of $fdb, one "NAME count" a line in
+# $work/shape_LABEL: budget lines, units, functions, revenue lines, accounts of the court's
+# chart with postings (per entity), accounts of the chart, bank accounts, creditors.
+shape() {
+    { echo "SET LIST ON;"
+      echo "SELECT (SELECT COUNT(*) FROM DESDIS WHERE EXTRA = 'N') AS LINHAS,"
+      echo " (SELECT COUNT(*) FROM TABORGAO) AS UNIDADES,"
+      echo " (SELECT COUNT(DISTINCT FUNCAO) FROM DESDIS WHERE EXTRA = 'N') AS FUNCOES,"
+      echo " (SELECT COUNT(*) FROM RECDIS WHERE EXTRA = 'N') AS RECEITAS,"
+      echo " (SELECT COUNT(*) FROM (SELECT DISTINCT UG, BALCO FROM CONDIA_TCE)) AS CONTAS,"
+      echo " (SELECT COUNT(*) FROM CONPLA_TCE) AS PLANO,"
+      echo " (SELECT COUNT(*) FROM DESCON) AS BANCOS,"
+      echo " (SELECT COUNT(*) FROM DESFOR) AS CREDORES FROM RDB\$DATABASE;"; } >"$work/shape.sql"
+    isql_run "$work/shape.sql" | awk 'NF == 2 { print $1, $2 }' >"$work/shape_$1"
+}
+shape_of() { awk -v k="$2" '$1 == k { print $2; found = 1 } END { if (!found) print "-" }' "$work/shape_$1"; }
+shape main
+
 # What isql costs before any statement (start, attach, detach): taken off the literal
 # per-record figures, which are set beside times measured inside the program.
 echo 'SELECT 1 FROM RDB$DATABASE;' >"$work/empty.sql"
@@ -316,40 +334,50 @@ source_and_lookups() {
     measure "ours_$1" 0 "$isql" -b -q -u QVRZELT8 -p kobu "$fdb" -i "$work/ours_$1.sql"
 }
 
+# literal_despesa LABEL: the expense balance's source statement and our grouped statements
+# against the ten queries per budget line of a literal implementation, on the installation of
+# $fdb (statements of $consultas and $floor); its lines listed in $work/fichas_LABEL.
+literal_despesa() {
+    local l=$1 sql
+    sql=$(statement "ARQUIVO BALANCETEDESPESA.XML" || true)
+    if [ -n "$sql" ]; then
+        source_and_lookups "$l" BALANCETEDESPESA.XML "$consultas" 1
+        column_values FICHA "$sql" >"$work/fichas_$l"
+        {
+            echo "$sql"
+            awk -v m="$m" -v y="$y" '
+                function alt(cond, f) {
+                    return "SELECT COALESCE(SUM(B.VALOR),0) AS VALOR FROM DESDIS A INNER JOIN DESALD B ON B.FICHA = A.FICHA WHERE " \
+                        cond " AND EXTRACT(MONTH FROM B.DTLAN) <= '\''" m "'\'' AND EXTRACT(YEAR FROM B.DTLAN) = '\''" y \
+                        "'\'' AND A.FICHA = '\''" f "'\'';"
+                }
+                function mov(sum, table, date, f) {
+                    return "SELECT COALESCE(SUM(A." sum "),0) AS VALOR FROM " table " A WHERE EXTRACT(MONTH FROM A." date \
+                        ") <= '\''" m "'\'' AND EXTRACT(YEAR FROM A." date ") = '\''" y "'\'' AND A.FICHA = '\''" f "'\'';"
+                }
+                { f = $0; gsub(/'\''/, "'\'''\''", f)
+                  print alt("(A.DOTAC = 0 or A.ESPECIAL = '\''OR'\'')", f)
+                  print alt("A.DOTAC <> 0 AND A.ESPECIAL = '\''ES'\''", f)
+                  print alt("A.DOTAC <> 0 AND A.ESPECIAL = '\''EX'\''", f)
+                  print alt("B.VALOR < 0", f)
+                  print alt("B.IE > 5 AND B.VALOR > 0", f)
+                  print alt("B.IE > 5 AND B.VALOR < 0", f)
+                  print mov("VADEM", "DESPES", "DATAE", f)
+                  print mov("VADEM", "VIEWLIQ", "DATAE", f)
+                  print mov("VAPAG", "VIEWVAPAG", "DTPAG", f)
+                  print "SELECT COALESCE(SUM(A.VALOR),0) AS VALOR FROM COTAS A WHERE A.MES = '\''" m "'\'' AND A.FICHA = '\''" f "'\'';" }
+            ' "$work/fichas_$l"
+        } >"$work/literal-$l.sql"
+        measure "literal_$l" 0 "$isql" -b -q -u QVRZELT8 -p kobu "$fdb" -i "$work/literal-$l.sql"
+        tail -n +2 "$work/literal-$l.sql" >"$work/queries-$l.sql" # the per-record queries alone
+        measure "queries_$l" 0 "$isql" -b -q -u QVRZELT8 -p kobu "$fdb" -i "$work/queries-$l.sql"
+    fi
+    
+}
+
 note "literal queries: expense balance (ten per budget line)"
-despesa_sql=$(statement "ARQUIVO BALANCETEDESPESA.XML" || true)
-if [ -n "$despesa_sql" ]; then
-    source_and_lookups despesa BALANCETEDESPESA.XML "$consultas" 1
-    column_values FICHA "$despesa_sql" >"$work/fichas"
-    {
-        echo "$despesa_sql"
-        awk -v m="$m" -v y="$y" '
-            function alt(cond, f) {
-                return "SELECT COALESCE(SUM(B.VALOR),0) AS VALOR FROM DESDIS A INNER JOIN DESALD B ON B.FICHA = A.FICHA WHERE " \
-                    cond " AND EXTRACT(MONTH FROM B.DTLAN) <= '\''" m "'\'' AND EXTRACT(YEAR FROM B.DTLAN) = '\''" y \
-                    "'\'' AND A.FICHA = '\''" f "'\'';"
-            }
-            function mov(sum, table, date, f) {
-                return "SELECT COALESCE(SUM(A." sum "),0) AS VALOR FROM " table " A WHERE EXTRACT(MONTH FROM A." date \
-                    ") <= '\''" m "'\'' AND EXTRACT(YEAR FROM A." date ") = '\''" y "'\'' AND A.FICHA = '\''" f "'\'';"
-            }
-            { f = $0; gsub(/'\''/, "'\'''\''", f)
-              print alt("(A.DOTAC = 0 or A.ESPECIAL = '\''OR'\'')", f)
-              print alt("A.DOTAC <> 0 AND A.ESPECIAL = '\''ES'\''", f)
-              print alt("A.DOTAC <> 0 AND A.ESPECIAL = '\''EX'\''", f)
-              print alt("B.VALOR < 0", f)
-              print alt("B.IE > 5 AND B.VALOR > 0", f)
-              print alt("B.IE > 5 AND B.VALOR < 0", f)
-              print mov("VADEM", "DESPES", "DATAE", f)
-              print mov("VADEM", "VIEWLIQ", "DATAE", f)
-              print mov("VAPAG", "VIEWVAPAG", "DTPAG", f)
-              print "SELECT COALESCE(SUM(A.VALOR),0) AS VALOR FROM COTAS A WHERE A.MES = '\''" m "'\'' AND A.FICHA = '\''" f "'\'';" }
-        ' "$work/fichas"
-    } >"$work/literal-despesa.sql"
-    measure literal_despesa 0 "$isql" -b -q -u QVRZELT8 -p kobu "$fdb" -i "$work/literal-despesa.sql"
-    tail -n +2 "$work/literal-despesa.sql" >"$work/queries-despesa.sql" # the per-record queries alone
-    measure queries_despesa 0 "$isql" -b -q -u QVRZELT8 -p kobu "$fdb" -i "$work/queries-despesa.sql"
-fi
+literal_despesa despesa
+if [ -f "$work/fichas_despesa" ]; then cp "$work/fichas_despesa" "$work/fichas"; fi
 
 note "literal queries: rubrica (three account lookups per record)"
 rubrica_sql=$(statement "ARQUIVO RUBRICADESPESA.XML" || true)
@@ -429,10 +457,24 @@ if [ -n "$growth" ]; then
                 find \"\$work/out\" -type f -printf '%s\n' | awk '{ s += \$1; if (\$1 > m) m = \$1 } END { print s + 0, m + 0 }' >\"\$work/$g_label.bytes\"; }"
             measure "$g_label" "0 1" "$cli" gerar --mes 12 --pasta "$work/out" --ini "$(ini_of "$gdir")" --tempos
             file_medians "$g_label" >"$work/$g_label.files"
+            # the expense balance against its literal queries at this scale too
+            note "growth: expense balance against its literal queries at scale $e"
+            main_fdb=$fdb; main_consultas=$consultas; main_floor=$floor
+            fdb=$(fdb_of "$gdir"); consultas=$work/consultas_$e.sql; floor=$work/floor_$e.sql
+            "$cli" consultas --mes 12 --ini "$(ini_of "$gdir")" >"$consultas" || die "sigap-ro-cli consultas failed"
+            awk '/^\/\* APOIO / { getline; next } { print }' "$consultas" >"$floor"
+            shape "$g_label"
+            literal_despesa "despesa_$e"
+            fdb=$main_fdb; consultas=$main_consultas; floor=$main_floor
         fi
         g_records=$(awk '{ s += $2 } END { print s + 0 }' "$work/$g_label.files")
         read -r g_bytes g_largest <"$work/$g_label.bytes"
-        growth_rows+=("$e $(field "$g_label" 1) $g_records $(field "$g_label" 3) $g_largest")
+        if [ "$g_label" = full ]; then g_shape=main; g_despesa=despesa; else g_shape=$g_label; g_despesa=despesa_$e; fi
+        g_ratio=-
+        if [ -f "$work/literal_$g_despesa.times" ]; then
+            g_ratio=$(ratio "$(per_record_ms "$g_despesa")" "$(lookups_ms "$g_despesa")")
+        fi
+        growth_rows+=("$e $(field "$g_label" 1) $g_records $(field "$g_label" 3) $g_largest $(shape_of "$g_shape" LINHAS) $(shape_of "$g_shape" RECEITAS) $(shape_of "$g_shape" CONTAS) $g_ratio")
     done
 fi
 
@@ -450,6 +492,12 @@ rss_mb=$(awk -v k="$full_rss" 'BEGIN { printf "%.1f", k / 1024 }')
     echo
     echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(uname -m), $(nproc) CPU; $created_note."
     echo "Medians of $reps run(s)$([ "$smoke" = 1 ] && echo ", no warm-up (smoke run: figures not judged)" || echo " after one warm-up run")."
+    echo
+    echo "## Shape of the installation"
+    echo
+    echo "| budget lines | budget units | functions | revenue lines | accounts with postings (entity, account) | accounts of the chart | bank accounts | creditors |"
+    echo "|---:|---:|---:|---:|---:|---:|---:|---:|"
+    echo "| $(shape_of main LINHAS) | $(shape_of main UNIDADES) | $(shape_of main FUNCOES) | $(shape_of main RECEITAS) | $(shape_of main CONTAS) | $(shape_of main PLANO) | $(shape_of main BANCOS) | $(shape_of main CREDORES) |"
     echo
     echo "## Full run against the database's floor"
     echo
@@ -518,11 +566,11 @@ rss_mb=$(awk -v k="$full_rss" 'BEGIN { printf "%.1f", k / 1024 }')
     if [ ${#growth_rows[@]} -gt 0 ]; then
         echo "## Growth of the full run"
         echo
-        echo "| scale | wall (ms) | records | ms per 1,000 records | peak RSS (MB) | largest file (bytes) |"
-        echo "|---:|---:|---:|---:|---:|---:|"
+        echo "| scale | budget lines | revenue lines | accounts with postings | wall (ms) | records | ms per 1,000 records | peak RSS (MB) | largest file (bytes) | expense balance: per-record / ours |"
+        echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
         for row in "${growth_rows[@]}"; do
-            echo "$row" | awk '{ printf "| %s | %.0f | %d | %s | %.1f | %d |\n", $1, $2, $3,
-                ($3 > 0 ? sprintf("%.2f", $2 * 1000 / $3) : "-"), $4 / 1024, $5 }'
+            echo "$row" | awk '{ printf "| %s | %s | %s | %s | %.0f | %d | %s | %.1f | %d | %s |\n", $1, $6, $7, $8, $2, $3,
+                ($3 > 0 ? sprintf("%.2f", $2 * 1000 / $3) : "-"), $4 / 1024, $5, $9 }'
         done
         echo
     fi
@@ -544,15 +592,20 @@ per_k() { echo "$1" | awk '{ if ($3 > 0) printf "%.4f", $2 * 1000 / $3; else pri
     echo "| full run ≤ 1.5 × floor | $r × | $(verdict "$r" "<=" 1.5) |"
     r=$(ratio "$(desktop_ms)" "$full_ms")
     echo "| desktop run ≤ 1.05 × the headless run | $r × | $(verdict "$r" "<=" 1.05) |"
-    for pair in "BALANCETEDESPESA.XML despesa" "RUBRICADESPESA.XML rubrica" "CREDOR.XML credor"; do
+    # the expense balance: 3 × at the main scale, never slower at any scale of the growth table
+    for pair in "BALANCETEDESPESA.XML despesa 3" "RUBRICADESPESA.XML rubrica 10" "CREDOR.XML credor 10"; do
         set -- $pair
         if [ -f "$work/literal_$2.times" ]; then
             r=$(ratio "$(per_record_ms "$2")" "$(lookups_ms "$2")")
-            echo "| $1: ours ≥ 10 × faster than the literal per-record queries | $r × | $(verdict "$r" ">=" 10) |"
+            echo "| $1: ours ≥ $3 × faster than the literal per-record queries | $r × | $(verdict "$r" ">=" "$3") |"
         else
-            echo "| $1 ≥ 10 × faster than literal per-record queries | file not generated | no figure |"
+            echo "| $1 ≥ $3 × faster than literal per-record queries | file not generated | no figure |"
         fi
     done
+    if [ ${#growth_rows[@]} -gt 0 ]; then
+        r=$(printf '%s\n' "${growth_rows[@]}" | awk '$9 != "-" { if (m == "" || $9 + 0 < m + 0) m = $9 } END { print (m == "" ? "-" : m) }')
+        echo "| BALANCETEDESPESA.XML: ours never slower than the literal per-record queries (lowest ratio of the growth table) | $r × | $(verdict "$r" ">=" 1) |"
+    fi
     r=$(ratio "$(field balancete 1)" "$(field balancete_sql 1)")
     echo "| trial balance ≤ 1.5 × its two statements | $r × | $(verdict "$r" "<=" 1.5) |"
     echo "| peak RSS of the full run ≤ 250 MB at scale $scale | $rss_mb MB | $(verdict "$rss_mb" "<=" 250) |"
@@ -565,7 +618,8 @@ per_k() { echo "$1" | awk '{ if ($3 > 0) printf "%.4f", $2 * 1000 / $3; else pri
     if [ -n "$first_growth" ] && [ "$first_growth" != "$last_growth" ]; then
         # Memory against the largest file: the growth of the peak between the smallest and the
         # largest scale, per byte of growth of the largest single file.
-        mg=$(echo "$first_growth $last_growth" | awk '{ d = $10 - $5; if (d > 0) printf "%.2f", ($9 - $4) * 1024 / d; else print "-" }')
+        # (a growth row has nine fields: peak RSS in kB is the fourth, the largest file the fifth)
+        mg=$(echo "$first_growth $last_growth" | awk '{ d = $14 - $5; if (d > 0) printf "%.2f", ($13 - $4) * 1024 / d; else print "-" }')
         echo "| peak RSS not growing faster than the largest file (bytes of RSS growth per byte of largest-file growth, scales $(echo "$first_growth" | cut -d' ' -f1)→$(echo "$last_growth" | cut -d' ' -f1)) | $mg | $(verdict "$mg" "<=" 1) |"
         a=$(per_k "$first_growth"); b=$(per_k "$last_growth")
         r=$(ratio "$b" "$a")

@@ -9,8 +9,12 @@
 #include "reports/ui/frmaguarde.h"
 #include "reports/ui/reportpreview.h"
 #include "reports/print/reportrender.h"
+#include "registers/ui/frmconfigentidade.h"
+#include "registers/ui/frmconfigunidade.h"
+#include "registers/ui/frmvereador.h"
 #include "sigap/errorlog.h"
 #include "sigap/messages.h"
+#include "sigap/run.h"
 #include "sigap/ui/artwork.h"
 #include "sigap/ui/frmxml.h"
 #include "sigap/ui/messageboxmessages.h"
@@ -200,10 +204,13 @@ void TFrmPrincipalXMLRO::buildSideBar()
     handler(SBGerar, &TFrmPrincipalXMLRO::SBGerarClick);
     handler(sblog, &TFrmPrincipalXMLRO::sblogClick);
     handler(sbanexo, &TFrmPrincipalXMLRO::sbanexoClick);
+    handler(SBVereador, &TFrmPrincipalXMLRO::SBVereadorClick);
+    handler(SbEnt, &TFrmPrincipalXMLRO::SbEntClick);
+    handler(sbUnid, &TFrmPrincipalXMLRO::sbUnidClick);
     handler(spRestos, &TFrmPrincipalXMLRO::spRestosClick);
 
     // Windows that this version does not have yet: shown, but not usable.
-    m_unavailable = {SBVereador, sbbalancete, SbEnt, sbUnid};
+    m_unavailable = {sbbalancete};
     for (QToolButton *b : m_unavailable)
         b->setToolTip(b->toolTip() + QStringLiteral("\n(Não disponível nesta versão do programa.)"));
     updateButtons();
@@ -343,20 +350,69 @@ void TFrmPrincipalXMLRO::SBGerarClick()
     window->FormShow();
 }
 
+// The register windows open in place of the current child window.
+template <typename Window>
+static void openRegisterWindow(TFrmPrincipalXMLRO &main, Window *created)
+{
+    QPointer<Window> window(created);
+    main.openChild(window);
+    if (window)
+        window->FormShow();
+}
+
+void TFrmPrincipalXMLRO::SBVereadorClick()
+{
+    openRegisterWindow(*this, new TFrmVereador(m_vereadores, m_db.ini(), m_messages));
+}
+
+void TFrmPrincipalXMLRO::SbEntClick()
+{
+    openRegisterWindow(*this, new TFrmConfigEntidade(m_db, m_messages));
+}
+
+void TFrmPrincipalXMLRO::sbUnidClick()
+{
+    openRegisterWindow(*this, new TFrmConfigUnidade(m_db, m_messages));
+}
+
 void TFrmPrincipalXMLRO::sblogClick()
 {
-    QList<LogRecord> records;
-    ReportHeaderData header;
-    try {
-        records = loadErrorLog(errorLogPath(m_db.ini()));
-        header = readReportHeader(m_db);
-    } catch (const std::exception &) {
+    // Only a log that is not there is "not found": a log that cannot be read, and the
+    // database behind the report's header, report their own reason.
+    const QString logFile = errorLogPath(m_db.ini());
+    if (!QFileInfo(logFile).isFile()) {
         m_messages.error(QStringLiteral("Atenção"), QStringLiteral("Arquivo de Log não Econtrado!"));
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const report::Document document = report::layoutForPrinting(errorLogReport(header), errorLogRows(records));
-    QApplication::restoreOverrideCursor();
+    QList<LogRecord> records;
+    try {
+        records = loadErrorLog(logFile);
+    } catch (const std::exception &e) {
+        m_messages.error(QStringLiteral("Atenção"), QStringLiteral("Não foi possível ler o log de erros.\n") + errorMessage(e));
+        return;
+    }
+    ReportHeaderData header;
+    try {
+        header = readReportHeader(m_db);
+    } catch (const std::exception &e) {
+        m_messages.error(QStringLiteral("Erro"),
+                         QStringLiteral("Erro ao ler o banco de dados para o relatório do log de erros.\n") + errorMessage(e));
+        return;
+    }
+    report::Document document;
+    try {
+        // The wait cursor goes back on every way out of the layout.
+        struct WaitCursor
+        {
+            WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+            ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+        } wait;
+        document = report::layoutForPrinting(errorLogReport(header), errorLogRows(records));
+    } catch (const std::exception &e) {
+        m_messages.error(QStringLiteral("Erro"), QStringLiteral("Não foi possível montar o relatório do log de erros.\n")
+                                                     + errorMessage(e));
+        return;
+    }
     presentReport(document);
 }
 

@@ -74,6 +74,9 @@ public:
 
     // Button handlers.
     void SBGerarClick();
+    void SBVereadorClick();
+    void SbEntClick();
+    void sbUnidClick();
     void sblogClick();
     void sbanexoClick();
     void SPFECHARClick();

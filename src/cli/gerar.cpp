@@ -88,7 +88,7 @@ public:
     void fileFinished(int, const FileRow &file) override
     {
         clearProgress();
-        out() << cell(file.name, 38) << cellRight(QString::number(file.count), 10) << "  "
+        out() << cell(file.name, 38) << cellRight(file.countText(), 10) << "  "
               << cell(file.date.toString(QStringLiteral("dd/MM/yyyy")), 10) << cellRight(file.sizeText(), 16)
               << "  ";
         if (m_tempos)
@@ -249,7 +249,7 @@ int runGerar(const QStringList &args)
             err().flush();
             return ExitCancelled;
         case RunOutcome::Failed:
-            if (!generation.failureDetail().isEmpty() && generation.failureDetail() != messages.lastText)
+            if (!generation.failureDetail().isEmpty() && !messages.lastText.contains(generation.failureDetail()))
                 err() << "Detalhe do erro: " << terminalText(generation.failureDetail()) << "\n";
             err().flush();
             return ExitFailure;

@@ -497,11 +497,24 @@ void writeDataPacket(const QString &nativeFile, const DataPacket &packet)
 {
     const QByteArray bytes = packetBytes(nativeFile, packet);
     QSaveFile file(nativeFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    const auto fail = [&]() {
         const QString reason = file.errorString();
         file.cancelWriting();
         throw DataPacketError(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(nativeFile, reason));
+    };
+    // Unbuffered, so that a failed write (a full disk) is seen before the commit replaces the
+    // old file, instead of being lost in a buffer the commit flushes without looking. A write
+    // can take part of the bytes; the next one says why it stopped.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        fail();
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0)
+            fail();
+        done += n;
     }
+    if (!file.commit())
+        fail();
 }
 
 } // namespace sigap

@@ -109,6 +109,8 @@ public:
 
     Cursor open();   // a statement returning rows
     void execute();  // any other statement (or a singleton select whose rows are ignored)
+    // Rows changed by the last execute() of an insert, update or delete.
+    quint64 affectedRows();
 
     struct Impl;
 

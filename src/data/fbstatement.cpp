@@ -386,4 +386,10 @@ void Statement::execute()
                      hasOutput ? outBuffer.data() : nullptr);
 }
 
+quint64 Statement::affectedRows()
+{
+    const quint64 rows = d->stmt->getAffectedRecords(&d->status);
+    return rows;
+}
+
 } // namespace sigap::fb

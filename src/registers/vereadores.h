@@ -25,6 +25,17 @@ struct VereadorRow
     QString subTotal;          // text 30
 };
 
+// A row as Confirm writes it: code and CPF digits only, the name folded, the amounts in the
+// court's form and the total recomputed from the amounts as typed ("." and "," both read as
+// the decimal comma, an empty amount as 0). Throws ValueError for an amount that is not a
+// number (letters, or thousands separators as in 1.500,00).
+VereadorRow normalizedOnConfirm(const VereadorRow &row);
+// A row as Delete writes the remaining ones: code, CPF and name as Confirm makes them, the
+// three amounts as they stand.
+VereadorRow normalizedOnDelete(const VereadorRow &row);
+// True for a row with nothing typed in it.
+bool isBlank(const VereadorRow &row);
+
 class VereadorRegister
 {
 public:
@@ -41,6 +52,14 @@ public:
     void load(const QString &nativeFile);
     // Writes every row, replacing the file atomically; throws DataPacketError.
     void save(const QString &nativeFile) const;
+
+    // Confirm: writes the rows normalised as normalizedOnConfirm() does, then reloads the register from the file. Any conversion error
+    // (ValueError) or write error (DataPacketError) comes before the file is replaced: the
+    // file and the rows in memory then stay as they were.
+    void confirm(const QVector<VereadorRow> &edited, const QString &nativeFile);
+    // Delete: removes one row and writes the others as normalizedOnDelete() gives them, then
+    // reloads. On a write error the file and the rows in memory stay as they were.
+    void removeAt(int index, const QString &nativeFile);
 
     // Start-up: creates an empty register file when none exists, then loads the file.
     void loadCreatingWhenMissing(const ZeltIni &ini);

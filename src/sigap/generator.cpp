@@ -65,13 +65,19 @@ private:
     bool m_isNumber = false;
 };
 
-SourceTable readSource(Database &db, const QString &sql, const fb::Params &params)
+// Reads a generator's source. stop() is asked once the statement is prepared and then while
+// the rows come in, so that a cancel does not wait for a long statement to be read to its
+// end; after a stop the rows read so far are returned and the caller sees its cancel flag.
+SourceTable readSource(Database &db, const QString &sql, const fb::Params &params,
+                       const std::function<bool()> &stop)
 {
     fb::Transaction transaction = db.begin();
     fb::Statement statement(db.attachment(), transaction, sql);
     statement.bindAll(params);
+    if (stop())
+        return SourceTable();
     fb::Cursor cursor = statement.open();
-    SourceTable table = SourceTable::fetch(cursor);
+    SourceTable table = SourceTable::fetch(cursor, stop);
     cursor.close();
     transaction.commit();
     return table;
@@ -109,13 +115,25 @@ void runGenerator(const FileFamily &family, GenerationRun &run)
 
     state.ErroNoArquivo = false;
     run.CRIAR_ARQ(family.listName);
+    // CRIAR_ARQ lets pending events through: a cancel there ends the file before any work.
+    if (state.cancelled())
+        return;
 
     OutputTable table(family.fields);
     FillContext context(run, family.logName);
-    if (family.prepare)
+    if (family.prepare) {
         family.prepare(context);
+        if (state.cancelled())
+            return;
+    }
 
-    SourceTable source = readSource(run.db(), family.sql, family.sourceParams(state));
+    RunObserver &observer = run.observer();
+    SourceTable source = readSource(run.db(), family.sql, family.sourceParams(state), [&]() {
+        observer.processEvents();
+        return state.cancelled();
+    });
+    if (state.cancelled())
+        return;
 
     // The rows that take part: the chosen entity's, and those the file accepts.
     const EntityFilter entity(state.Entidade, source, family.routine);
@@ -129,7 +147,6 @@ void runGenerator(const FileFamily &family, GenerationRun &run)
 
     const int total = int(rows.size());
     run.setFileProgress(0, total);
-    RunObserver &observer = run.observer();
     for (int k = 0; k < total; ++k) {
         // A cancel stops the file at once: it is neither written nor closed in the list.
         if (state.cancelled())
@@ -148,16 +165,10 @@ void runGenerator(const FileFamily &family, GenerationRun &run)
 
     if (family.keep)
         table.retain(family.keep);
+    // A file that cannot be written throws and ends the run; a cancelled one is not closed.
     const WriteResult written = GERA_XML(family.writerName, table, state, run.messages());
-    if (!written && !state.cancelled()) {
-        // The writer has shown its error. The file's row and the closing message must not
-        // claim success; a file that could not even be created ends the run as a failure.
-        state.ErroNoArquivo = true;
-        state.ErroNaGeracao = true;
-        const QString fileName = family.writerName + QStringLiteral(".xml");
-        if (findFile(state.PastaDestino, fileName).isEmpty())
-            throw RunError(QStringLiteral("Não foi possível criar o arquivo %1 em %2.").arg(fileName, state.PastaDestino));
-    }
+    if (!written)
+        return;
 
     int count = total;
     switch (family.count) {

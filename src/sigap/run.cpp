@@ -51,12 +51,21 @@ QString fileStatusText(FileStatus status)
         return QStringLiteral("Arquivo Criado com Erros");
     case FileStatus::NoRecords:
         return QStringLiteral("Arquivo sem Registros");
+    case FileStatus::NotGenerated:
+        return QStringLiteral("Arquivo não Gerado");
     }
     return QString();
 }
 
+QString FileRow::countText() const
+{
+    return status == FileStatus::NotGenerated ? QString() : QString::number(count);
+}
+
 QString FileRow::sizeText() const
 {
+    if (status == FileStatus::NotGenerated)
+        return QString();
     QLocale locale(QLocale::Portuguese, QLocale::Brazil);
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     const double kb = bytes < 0 ? 1.0 : double(bytes) / 1024.0;
@@ -183,7 +192,8 @@ RunOutcome GenerationRun::execute(const RunOptions &options)
         m_failureDetail = QStringLiteral("Erro desconhecido.");
     }
     if (!m_failureDetail.isEmpty()) {
-        m_messages.error(QStringLiteral("Erro"), QStringLiteral("Erro na Geração dos Arquivos!"));
+        // The reason goes with the message: the window has no other place that shows it.
+        m_messages.error(QStringLiteral("Erro"), QStringLiteral("Erro na Geração dos Arquivos!\n") + m_failureDetail);
         cancel();
         return RunOutcome::Failed;
     }
@@ -261,9 +271,18 @@ void GenerationRun::cancel()
     m_state.Cancelado = 1;
     unlock();
     m_state.ErroNoArquivo = true;
+    // The file in progress is not put in place: its row says so instead of listing a file
+    // that is not there (or an older file of that name) as created.
     const bool fileInProgress = m_currentRow >= 0 && !m_files[m_currentRow].closed;
-    if (m_overallDone < m_overallTotal && fileInProgress)
-        Fecha_arq(m_state.ArquivoAtual, 1);
+    if (m_overallDone < m_overallTotal && fileInProgress) {
+        FileRow &row = m_files[m_currentRow];
+        row.status = FileStatus::NotGenerated;
+        row.count = 0;
+        row.date = QDate();
+        row.bytes = -1;
+        row.closed = true;
+        m_observer.fileFinished(m_currentRow, row);
+    }
     m_observer.processEvents();
 }
 
@@ -271,9 +290,8 @@ void GenerationRun::CRIAR_ARQ(const QString &name)
 {
     if (m_state.cancelled())
         return;
-    // An older file of this name goes first, whatever the case of its name.
-    for (const QString &path : entriesNamed(m_state.PastaDestino, name))
-        QFile::remove(path);
+    // An older file of this name stays until the new one is complete: the writer renames
+    // the new file over it.
     m_state.ArquivoAtual = name;
     FileRow row;
     row.name = name;

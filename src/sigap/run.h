@@ -32,6 +32,9 @@ enum class FileStatus {
     Success,   // "Arquivo Gerado com Sucesso"
     WithErrors,// "Arquivo Criado com Erros"
     NoRecords, // "Arquivo sem Registros"
+    // The file in progress when the run was cancelled or failed: it was not put in place
+    // (an older file of that name, if any, is left as it was).
+    NotGenerated, // "Arquivo não Gerado"
 };
 QString fileStatusText(FileStatus status);
 
@@ -43,7 +46,10 @@ struct FileRow
     int count = 0;           // "Registros"
     QDate date;              // "Data"
     qint64 bytes = 0;        // file size; -1 when the file was not found (shown as 1 Kb)
-    QString sizeText() const; // kilobytes with three decimals, Brazilian format, + " Kb"
+    // Kilobytes with three decimals, Brazilian format, + " Kb"; empty for a file not generated.
+    QString sizeText() const;
+    // "Registros" as shown: empty for a file not generated.
+    QString countText() const;
 };
 
 // Notified by the run; every method has an empty default.

@@ -256,7 +256,7 @@ SourceTable::~SourceTable() = default;
 SourceTable::SourceTable(SourceTable &&) noexcept = default;
 SourceTable &SourceTable::operator=(SourceTable &&) noexcept = default;
 
-SourceTable SourceTable::fetch(fb::Cursor &cursor)
+SourceTable SourceTable::fetch(fb::Cursor &cursor, const std::function<bool()> &stop)
 {
     SourceTable table;
     Impl &t = *table.d;
@@ -271,7 +271,14 @@ SourceTable SourceTable::fetch(fb::Cursor &cursor)
 
     std::vector<ColumnKind> kinds(size_t(n), ColumnKind::Unknown);
     QByteArray row;
+    constexpr int kRowsBetweenStopTests = 256;
+    int sinceStopTest = 0;
     while (cursor.next()) {
+        if (stop && ++sinceStopTest == kRowsBetweenStopTests) {
+            sinceStopTest = 0;
+            if (stop())
+                break;
+        }
         row.clear();
         for (int c = 0; c < n; ++c) {
             if (cursor.isNull(c)) {

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 namespace sigap {
@@ -55,8 +56,9 @@ public:
     SourceTable(SourceTable &&) noexcept;
     SourceTable &operator=(SourceTable &&) noexcept;
 
-    // Reads every row of an open cursor.
-    static SourceTable fetch(fb::Cursor &cursor);
+    // Reads every row of an open cursor. When given, stop() is asked every few hundred rows
+    // whether to give up (a cancelled run); the rows read so far are then returned.
+    static SourceTable fetch(fb::Cursor &cursor, const std::function<bool()> &stop = {});
 
     int rowCount() const;
     SourceRow row(int i) const { return SourceRow(this, i); }

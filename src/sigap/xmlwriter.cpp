@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <cstring>
 #include <vector>
@@ -18,18 +19,35 @@ QString tituloAplicacao() { return QStringLiteral("TCE - RO (SIGAP)"); }
 
 namespace {
 
-const QChar CR(13);
-
 // Writes a UTF-8 value with "&", "<" and ">" escaped at out, which has room for 5 bytes per
-// byte of the value; returns the end of what was written.
+// byte of the value; returns the end of what was written. Whatever a value holds, the file
+// stays well-formed and one element per line, with the free-text rule of TRATA_CAMPO: tab,
+// CR and LF become a blank; the other C0 controls, DEL, the C1 controls and the two
+// non-characters U+FFFE and U+FFFF are dropped. This covers values taken as they are.
 char *encodeValue(char *out, QByteArrayView value)
 {
-    for (const char c : value) {
+    const qsizetype n = value.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = value[i];
         switch (c) {
         case '&': std::memcpy(out, "&amp;", 5); out += 5; break;
         case '<': std::memcpy(out, "&lt;", 4); out += 4; break;
         case '>': std::memcpy(out, "&gt;", 4); out += 4; break;
-        default: *out++ = c;
+        case '\t': case '\r': case '\n': *out++ = ' '; break;
+        default:
+            if (uchar(c) < 0x20 || c == 0x7F)
+                break;
+            // C1 controls are C2 80 to C2 9F.
+            if (uchar(c) == 0xC2 && i + 1 < n && uchar(value[i + 1]) >= 0x80 && uchar(value[i + 1]) <= 0x9F) {
+                ++i;
+                break;
+            }
+            // U+FFFE and U+FFFF are EF BF BE and EF BF BF.
+            if (uchar(c) == 0xEF && i + 2 < n && uchar(value[i + 1]) == 0xBF && (uchar(value[i + 2]) & 0xFE) == 0xBE) {
+                i += 2;
+                break;
+            }
+            *out++ = c;
         }
     }
     return out;
@@ -37,14 +55,23 @@ char *encodeValue(char *out, QByteArrayView value)
 
 constexpr qsizetype kMaxBytesPerByte = 5; // "&amp;"
 
-// The file being written: one large buffer in front of an unbuffered file, so that a
-// record costs no system call and no allocation.
+// The file being written: one large buffer in front of a temporary file in the output
+// folder, so that a record costs no system call and no allocation. Only a complete file is
+// renamed over the old one (commit); a failed or cancelled write leaves the old file as it
+// was and no temporary file behind.
 class SigapFile
 {
 public:
     explicit SigapFile(const QString &path) : m_file(path), m_buffer(kCapacity) {}
 
-    bool open() { return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered); }
+    // Creates the temporary file; throws ArquivoError when it cannot.
+    void open()
+    {
+        // Unbuffered: a write that fails (a full disk) is seen by that write, not lost in a
+        // buffer that the commit would flush without looking.
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            fail(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2"));
+    }
 
     void append(const QByteArray &bytes)
     {
@@ -58,33 +85,38 @@ public:
         m_used = encodeValue(at, value) - m_buffer.data();
     }
 
-    // Writes what is buffered; false once a write failed.
-    bool flush()
+    // Writes what is buffered; throws ArquivoError when the write fails (a full disk, a
+    // size limit): the disk will not free itself, so there is no point going on.
+    void flush()
     {
-        if (m_used > 0 && m_ok)
-            m_ok = m_file.write(m_buffer.data(), m_used) == m_used;
+        // A write can take part of the bytes (the disk fills up); the next one says why.
+        for (qsizetype done = 0; done < m_used;) {
+            const qint64 n = m_file.write(m_buffer.data() + done, m_used - done);
+            if (n <= 0)
+                fail(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2"));
+            done += n;
+        }
         m_used = 0;
-        return m_ok;
     }
-    bool ok() const { return m_ok; }
-    // Writes what is buffered and closes; false when a write failed.
-    bool close()
+    // Writes the rest and puts the complete file in place of the old one.
+    void commit()
     {
-        const bool ok = flush();
-        m_file.close();
-        return ok && m_file.error() == QFileDevice::NoError;
+        flush();
+        if (!m_file.commit())
+            fail(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2"));
     }
-
-    QString errorText() const
-    {
-        const QString path = QDir::toNativeSeparators(m_file.fileName());
-        if (m_file.error() == QFileDevice::OpenError || !m_file.isOpen())
-            return QStringLiteral("Não foi possível criar o arquivo \"%1\": %2").arg(path, m_file.errorString());
-        return QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, m_file.errorString());
-    }
+    // Gives up the file: the old one stays, the temporary one goes.
+    void discard() { m_file.cancelWriting(); }
 
 private:
     static constexpr qsizetype kCapacity = 1 << 20;
+
+    [[noreturn]] void fail(const QString &pattern)
+    {
+        const QString reason = m_file.errorString();
+        m_file.cancelWriting();
+        throw ArquivoError(pattern.arg(QDir::toNativeSeparators(m_file.fileName()), reason));
+    }
 
     // Room for n more bytes: the buffer goes to the file first when it is too full, and
     // grows only for a value larger than itself.
@@ -98,27 +130,14 @@ private:
         return m_buffer.data() + m_used;
     }
 
-    QFile m_file;
+    QSaveFile m_file;
     std::vector<char> m_buffer;
     qsizetype m_used = 0;
-    bool m_ok = true;
 };
 
 QByteArray utf8Line(const QString &text) { return text.toUtf8() + "\r\n"; }
 
 } // namespace
-
-QString arquivoDestino(const QString &pastaDestino, const QString &fileName)
-{
-    QString folder = pastaDestino;
-    while (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))))
-        folder.chop(1);
-    const QString exact = folder.isEmpty() ? fileName : folder + QLatin1Char('/') + fileName;
-    if (QFileInfo::exists(exact))
-        return exact;
-    const QString found = findFile(folder, fileName);
-    return found.isEmpty() ? exact : found;
-}
 
 QByteArray xmlValue(const QString &value)
 {
@@ -136,23 +155,22 @@ WriteResult GERA_XML(const QString &name, const OutputTable &table, RunState &st
 WriteResult GERA_XML(const QString &name, const OutputTable &table, RunState &state, Messages &messages,
                      const std::function<void()> &afterRecord)
 {
+    (void)messages; // failures are thrown: the run reports them and stops
     WriteResult result;
     if (state.cancelled())
         return result;
 
     // The in-memory table is the refreshed dataset: there is nothing to fetch that could fail.
 
-    SigapFile file(arquivoDestino(state.PastaDestino, name + QStringLiteral(".xml")));
-    auto fail = [&]() {
-        const QString error = file.errorText();
-        file.close();
-        messages.error(tituloAplicacao(), QStringLiteral("Ocorreu um erro ao gerar o arquivo XML para ") + name
-                                              + QStringLiteral("!") + CR + QStringLiteral("Erro: ") + error + CR
-                                              + QStringLiteral("Arquivo será ignorado!"));
-        return result;
-    };
-    if (!file.open())
-        return fail();
+    // The file takes the writer's name; an older file whose name differs only in case is
+    // the same file and goes once the new one is in place.
+    const QString fileName = name + QStringLiteral(".xml");
+    QString folder = state.PastaDestino;
+    while (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))))
+        folder.chop(1);
+    const QString path = folder.isEmpty() ? fileName : folder + QLatin1Char('/') + fileName;
+    SigapFile file(path);
+    file.open();
 
     const QByteArray rootOpen = utf8Line(QStringLiteral("<%1>").arg(name));
     const QByteArray rootClose = utf8Line(QStringLiteral("</%1>").arg(name));
@@ -172,17 +190,16 @@ WriteResult GERA_XML(const QString &name, const OutputTable &table, RunState &st
     const int rows = table.rowCount();
     for (int row = 0; row < rows; ++row) {
         ++result.records;
+        // A cancelled file is not put in place: the old one, if any, stays as it was.
         if (state.cancelled()) {
-            if (!file.close())
-                return fail();
+            file.discard();
             return result;
         }
         file.append(elemOpen);
         table.rowCells(row, cells);
         for (size_t f = 0; f < cells.size(); ++f) {
             if (state.cancelled()) {
-                if (!file.close())
-                    return fail();
+                file.discard();
                 return result;
             }
             file.append(fieldOpen[f]);
@@ -190,14 +207,16 @@ WriteResult GERA_XML(const QString &name, const OutputTable &table, RunState &st
             file.append(fieldClose[f]);
         }
         file.append(elemClose);
-        if (!file.ok())
-            return fail();
         if (afterRecord)
             afterRecord();
     }
     file.append(rootClose);
-    if (!file.close())
-        return fail();
+    file.commit();
+    for (const QString &other : entriesNamed(folder, fileName)) {
+        if (QFileInfo(other).fileName() != fileName && !QFile::remove(other))
+            throw ArquivoError(QStringLiteral("Não foi possível substituir o arquivo \"%1\" pelo novo \"%2\".")
+                                   .arg(QDir::toNativeSeparators(other), QDir::toNativeSeparators(path)));
+    }
     result.written = true;
     return result;
 }

@@ -2,6 +2,8 @@
 // "Elem" element per record, one element per field, CRLF after every line, UTF-8).
 #pragma once
 
+#include "data/error.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -13,9 +15,16 @@ class Messages;
 class OutputTable;
 struct RunState;
 
-// What a write did. written is false when it was cancelled or an error was reported through
-// messages (the messages of the writer's failure handling). records counts each record as
-// it is begun, so a cancel counts the record it stopped at.
+// A SIGAP file that could not be written or put in place; the message names the file and
+// the reason. The old file of that name, if any, is left as it was.
+class ArquivoError : public ProgramError
+{
+public:
+    using ProgramError::ProgramError;
+};
+
+// What a write did. written is false when it was cancelled (a cancelled file is discarded).
+// records counts each record as it is begun, so a cancel counts the record it stopped at.
 struct WriteResult
 {
     bool written = false;
@@ -23,8 +32,10 @@ struct WriteResult
     explicit operator bool() const { return written; }
 };
 
-// Writes state.PastaDestino + name + ".xml". Honours state.Cancelado before every record
-// and field.
+// Writes state.PastaDestino + name + ".xml" into a temporary file of the output folder and
+// renames it over the old file once complete; an older file whose name differs only in case
+// goes then. Honours state.Cancelado before every record and field. Throws ArquivoError when
+// the file cannot be created, written or put in place.
 WriteResult GERA_XML(const QString &name, const OutputTable &table, RunState &state, Messages &messages);
 // The same, calling afterRecord once each record is written (for example to show progress
 // and let a cancel click through; a cancel set there stops the writer at the next record).
@@ -33,10 +44,6 @@ WriteResult GERA_XML(const QString &name, const OutputTable &table, RunState &st
 
 // The application's title, the title of the writer's messages: "TCE - RO (SIGAP)".
 QString tituloAplicacao();
-
-// The file fileName in the output folder (native path, with or without a trailing separator);
-// an existing file whose name differs only in case is that file.
-QString arquivoDestino(const QString &pastaDestino, const QString &fileName);
 
 // The first line of every SIGAP file, without its line end.
 inline constexpr char kDeclaracaoXml[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";

@@ -14,13 +14,14 @@ namespace sigap::test {
 
 struct DemoInstallation
 {
-    explicit DemoInstallation(quint64 semente)
+    explicit DemoInstallation(quint64 semente, int escala = 1)
     {
         root = dir.path();
         file = demo::demoDatabaseFile(root);
         QDir().mkpath(root + QStringLiteral("/base/ARQ%1").arg(demo::DemoYear));
         demo::DemoOptions options;
         options.semente = semente;
+        options.escala = escala;
         summary = demo::createDemoDatabase(file, options);
         demo::writeDemoIni(root);
         attachment = fb::Attachment::open(file);

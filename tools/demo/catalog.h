@@ -10,7 +10,7 @@ namespace sigap::demo {
 enum Entity { Executivo = 1, Legislativo = 2, Previdencia = 3 };
 
 // Bank and cash accounts of an entity, by role.
-enum class AccountRole { Caixa, Movimento, Fundeb, Saude, Aplicacao };
+enum class AccountRole { Caixa, Movimento, Fundeb, Saude, Aplicacao, Convenio };
 
 struct CodeName
 {
@@ -98,6 +98,26 @@ extern const LineTemplate Linhas[];
 extern const int LinhaCount;
 extern const RevenueTemplate ReceitasOrcamentarias[];
 extern const int ReceitaOrcamentariaCount;
+
+// Areas of the budget units a large city adds to the fixed ones: the secretariat, its fund,
+// the function and sub-function of their actions. Together with the fixed lines they cover
+// every function of the classification.
+struct AreaTemplate
+{
+    const char *secretaria, *fundo, *tema;
+    const char *funcao, *funcaoNome, *subfuncao, *subfuncaoNome;
+};
+extern const AreaTemplate Areas[];
+extern const int AreaCount;
+
+// Grantors of the agreements a large city receives: the revenue code under which their
+// transfers are kept ("1721.99": from the Union, "1722.99": from the state) and the name.
+struct Concedente
+{
+    const char *familia, *nome;
+};
+extern const Concedente Concedentes[];
+extern const int ConcedenteCount;
 
 // The twelve monthly weights of a profile.
 const int *monthWeights(RevenueProfile profile);

@@ -23,7 +23,74 @@ QString text(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
+// Actions of an added unit, in the order their lines are made: activities take every nature
+// of kActivityNatures, projects every nature of kProjectNatures from two resources.
+struct AddedAction
+{
+    bool project;
+    const char *name; // %1: the unit's name, %2: its area
+};
+const AddedAction kActions[] = {
+    {false, "MANUTENÇÃO DAS ATIVIDADES - %1"},
+    {true, "CONSTRUÇÃO E REFORMA DE PRÓPRIOS PÚBLICOS - %2"},
+    {false, "GESTÃO DE PESSOAS E ENCARGOS - %2"},
+    {true, "AQUISIÇÃO DE EQUIPAMENTOS E VEÍCULOS - %2"},
+    {false, "APOIO ÀS AÇÕES DE %2"},
+    {false, "CAPACITAÇÃO DE SERVIDORES - %2"},
+    {false, "CAMPANHAS, EVENTOS E DIVULGAÇÃO - %2"},
+    {false, "PARCERIAS E CONVÊNIOS - %2"},
+    {false, "MODERNIZAÇÃO ADMINISTRATIVA - %2"},
+};
+constexpr int kActionCount = int(sizeof kActions / sizeof kActions[0]);
+
+struct AddedNature
+{
+    const char *natureza;
+    LineKind kind;
+    int weight;
+};
+const AddedNature kActivityNatures[] = {
+    {"3.1.90.11.00", LineKind::Payroll, 60},   {"3.1.90.13.00", LineKind::Patronal, 12},
+    {"3.3.90.14.00", LineKind::Travel, 3},     {"3.3.90.30.00", LineKind::Materials, 10},
+    {"3.3.90.32.00", LineKind::Materials, 4},  {"3.3.90.36.00", LineKind::PersonServices, 4},
+    {"3.3.90.39.00", LineKind::Services, 15},  {"3.3.90.40.00", LineKind::Services, 6},
+    {"3.3.90.48.00", LineKind::Benefits, 6},   {"4.4.90.52.00", LineKind::Equipment, 5},
+};
+const AddedNature kProjectNatures[] = {
+    {"4.4.90.51.00", LineKind::Works, 30},
+    {"4.4.90.52.00", LineKind::Equipment, 8},
+    {"3.3.90.39.00", LineKind::Services, 10},
+};
+const char *const kProjectResources[] = {"001", "009"};
+constexpr int kActivityNatureCount = int(sizeof kActivityNatures / sizeof kActivityNatures[0]);
+constexpr int kProjectNatureCount = int(sizeof kProjectNatures / sizeof kProjectNatures[0]);
+constexpr int kLinesPerUnit = [] {
+    int n = 0;
+    for (const AddedAction &a : kActions)
+        n += a.project ? kProjectNatureCount * 2 : kActivityNatureCount;
+    return n;
+}();
+// An action's code is its kind (1 project, 2 activity) and three digits from 100 up.
+constexpr int kMaxUnits = (999 - 100 + 1) / kActionCount;
+
 } // namespace
+
+DemoDimensions demoDimensions(int escala)
+{
+    const int e = qMax(1, escala), x = e - 1;
+    DemoDimensions d;
+    d.unidades = qMin((x + 2) / 3, kMaxUnits);
+    d.linhas = qMin(25 * x, d.unidades * kLinesPerUnit);
+    d.convenios = qMin(7 * x, ConcedenteCount * 99); // two digits per agreement under its grantor
+    d.empresas = 45 * e;
+    d.pessoas = 25 * e;
+    d.restosExecutivo = 30 * e;
+    d.restosLegislativo = 5 * e;
+    d.decretosExecutivo = 9 * e;
+    d.decretosLegislativo = qMax(1, e / 2);
+    d.empenhos = 1000 * e;
+    return d;
+}
 
 QString digitsOf(const QString &text)
 {
@@ -72,7 +139,7 @@ QString monthName(int month)
 
 Generator::Generator(fb::Attachment &attachment, const DemoOptions &options, const DemoProgress &progress)
     : m_attachment(attachment), m_options(options), m_progress(progress), m_loader(attachment),
-      m_random(options.semente), m_escala(qMax(1, options.escala))
+      m_random(options.semente), m_escala(qMax(1, options.escala)), m_dims(demoDimensions(m_escala))
 {
     declareTables();
 }
@@ -87,6 +154,7 @@ DemoSummary Generator::run()
     buildEntities();
     registerStaticAccounts();
     buildStructure();
+    buildAreas();
     buildBankAccounts();
     buildCreditors();
     buildBudgetLines();
@@ -339,6 +407,112 @@ void Generator::buildStructure()
         registerExpenseAccount(QString::fromLatin1(Naturezas[i].code));
 }
 
+// The units a larger city adds to the fixed ones, one area after another (its secretariat
+// first, then its fund), with their programs, actions and budget line templates.
+void Generator::buildAreas()
+{
+    Random random = m_random.fork(Budget + 60);
+    std::set<QString> funcoes, subfuncoes;
+    for (int i = 0; i < FuncaoCount; ++i)
+        funcoes.insert(QString::fromLatin1(Funcoes[i].code));
+    for (int i = 0; i < SubfuncaoCount; ++i)
+        subfuncoes.insert(QString::fromLatin1(Subfuncoes[i].code));
+    std::set<QString> poderes;
+
+    int lines = 0;
+    for (int k = 0; k < m_dims.unidades; ++k) {
+        const AreaTemplate &area = Areas[k % AreaCount];
+        const int round = k / AreaCount; // 0 the secretariat, 1 its fund, then departments
+        const QString poder = QString::number(10 + k % AreaCount);
+        const QString orgao = QString::number(round + 1).rightJustified(3, QLatin1Char('0'));
+        const QString tema = text(area.tema);
+        const QString nome = round == 0 ? text(area.secretaria)
+            : round == 1                ? text(area.fundo)
+                                        : QStringLiteral("DEPARTAMENTO %1 DE %2").arg(round - 1).arg(tema).left(60);
+        if (poderes.insert(poder).second)
+            m_loader.insert(tPoder, {poder, text(area.secretaria)});
+        m_loader.insert(tOrgao, {poder, orgao, nome, 100 + k});
+        m_loader.insert(tUnidade, {poder + orgao.right(2) + QStringLiteral("00"), poder, orgao.right(2),
+                                   QStringLiteral("00"), nome});
+        m_unitNames[poder + orgao] = nome;
+        const QString funcao = QString::fromLatin1(area.funcao), subfuncao = QString::fromLatin1(area.subfuncao);
+        if (funcoes.insert(funcao).second)
+            m_loader.insert(tFuncao, {funcao, text(area.funcaoNome)});
+        if (subfuncoes.insert(subfuncao).second)
+            m_loader.insert(tSubfuncao, {subfuncao, text(area.subfuncaoNome)});
+        const QString programa = QString::number(100 + k).rightJustified(4, QLatin1Char('0'));
+        m_loader.insert(tPrograma, {programa, (round == 0 ? QStringLiteral("PROGRAMA MUNICIPAL DE ") + tema
+                                                          : QStringLiteral("FORTALECIMENTO DO ") + nome).left(100)});
+
+        // this unit's share of the added lines
+        const int quota = m_dims.linhas / m_dims.unidades + (k < m_dims.linhas % m_dims.unidades ? 1 : 0);
+        int made = 0;
+        for (int a = 0; a < kActionCount && made < quota; ++a) {
+            const AddedAction &action = kActions[a];
+            const QString projativ = QString::number(action.project ? 1 : 2)
+                + QString::number(100 + k * kActionCount + a);
+            const QString nomeAcao =
+                text(action.name).replace(QStringLiteral("%1"), nome).replace(QStringLiteral("%2"), tema).left(100);
+            m_loader.insert(tProjativ, {projativ, nomeAcao});
+            m_projativNames[projativ] = nomeAcao;
+            // the unit's own running costs fall under general administration
+            const QString sub = a == 0 || a == 2 ? QStringLiteral("122") : subfuncao;
+            auto add = [&](const AddedNature &n, const char *vingrupo) {
+                if (made >= quota)
+                    return;
+                LineTemplate t{Executivo,
+                               keep(poder),
+                               keep(orgao),
+                               keep(funcao),
+                               keep(sub),
+                               keep(programa),
+                               keep(projativ),
+                               n.natureza,
+                               vingrupo,
+                               int(n.weight * random.between(50, 150) / 100) + 1,
+                               "OR",
+                               n.kind};
+                m_addedLines.push_back(t);
+                ++made;
+            };
+            if (action.project) {
+                for (const char *vingrupo : kProjectResources)
+                    for (const AddedNature &n : kProjectNatures)
+                        add(n, vingrupo);
+            } else {
+                for (const AddedNature &n : kActivityNatures)
+                    add(n, "001");
+            }
+        }
+        lines += made;
+    }
+    Q_ASSERT(lines == m_dims.linhas);
+}
+
+const char *Generator::keep(const QString &text)
+{
+    m_texts.push_back(text.toUtf8());
+    return m_texts.back().constData();
+}
+
+QString Generator::unitName(const LineTemplate &t) const
+{
+    for (int i = 0; i < UnidadeCount; ++i)
+        if (qstrcmp(Unidades[i].poder, t.poder) == 0 && qstrcmp(Unidades[i].orgao, t.orgao) == 0)
+            return QString::fromUtf8(Unidades[i].name);
+    const auto it = m_unitNames.find(QString::fromLatin1(t.poder) + QString::fromLatin1(t.orgao));
+    return it == m_unitNames.end() ? QString() : it->second;
+}
+
+QString Generator::projativName(const QString &code) const
+{
+    const QString fixed = nameOf(Projativs, ProjativCount, code);
+    if (!fixed.isEmpty())
+        return fixed;
+    const auto it = m_projativNames.find(code);
+    return it == m_projativNames.end() ? QString() : it->second;
+}
+
 void Generator::buildBankAccounts()
 {
     Random random = m_random.fork(Entities + 100);
@@ -374,6 +548,28 @@ void Generator::buildBankAccounts()
         if (d.role != AccountRole::Caixa)
             m_chart.add(QString::fromLatin1(d.balcoTce), text(d.nome), QStringLiteral("F"), QStringLiteral("D"),
                         QStringLiteral("F"));
+    }
+
+    // each agreement keeps its money in an account of its own
+    Random agreements = m_random.fork(Entities + 200);
+    for (int i = 0; i < m_dims.convenios; ++i) {
+        ++conta;
+        const bool bb = i % 3 != 2;
+        const QString group = QStringLiteral("1111301") + QString::number(10 + i / 99);
+        const QString balcoTce = group + QString::number(1 + i % 99).rightJustified(2, QLatin1Char('0'))
+            + QStringLiteral("0000");
+        const QString nome = (bb ? QStringLiteral("BANCO DO BRASIL") : text("CAIXA ECONÔMICA FEDERAL"))
+            + text(" - CONVÊNIO Nº %1").arg(i + 1, 4, 10, QLatin1Char('0'));
+        m_loader.insert(tDescon, {conta, int(Executivo), nome, bb ? QStringLiteral("001") : QStringLiteral("104"),
+                                  QStringLiteral("%1-%2").arg(agreements.between(1000, 4999)).arg(agreements.below(10)),
+                                  QStringLiteral("%1-%2").arg(agreements.between(10000, 99999)).arg(agreements.below(10)),
+                                  QStringLiteral("CM"), QStringLiteral("3112") + QString::number(1000 + i), balcoTce,
+                                  QStringLiteral("009")});
+        m_accounts.push_back({conta, Executivo, AccountRole::Convenio, balcoTce});
+        m_agreementAccounts.push_back(conta);
+        m_chart.add(group + QStringLiteral("000000"), text("BANCOS CONTA MOVIMENTO - CONVÊNIOS"), QStringLiteral("F"),
+                    QStringLiteral("D"), QStringLiteral("F"));
+        m_chart.add(balcoTce, nome, QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("F"));
     }
 }
 
@@ -452,7 +648,7 @@ void Generator::buildCreditors()
     m_defectiveCreditors.push_back(addCreditor(text("JOSE LIMA"), QStringLiteral("02"), randomCpf(random)));
     m_defectiveCreditors.push_back(addCreditor(text("PAPELARIA CENTRAL LTDA"), QStringLiteral("01"), randomCnpj(random), false));
 
-    const int companies = 45 * m_escala, persons = 25 * m_escala;
+    const int companies = m_dims.empresas, persons = m_dims.pessoas;
     for (int i = 0; i < companies; ++i) {
         QString nome = text(Ramos[random.below(quint64(RamoCount))]) + QLatin1Char(' ')
             + text(Sobrenomes[random.below(quint64(SobrenomeCount))]);
@@ -492,16 +688,22 @@ Cents Generator::entityAppropriation(Entity entity) const
 void Generator::buildBudgetLines()
 {
     Random random = m_random.fork(Budget);
-    int weights[4] = {};
+    std::vector<const LineTemplate *> templates;
     for (int i = 0; i < LinhaCount; ++i)
-        weights[Linhas[i].entity] += Linhas[i].weight;
+        templates.push_back(&Linhas[i]);
+    for (const LineTemplate &t : m_addedLines)
+        templates.push_back(&t);
+    int weights[4] = {};
+    for (const LineTemplate *t : templates)
+        weights[t->entity] += t->weight;
 
     int ficha = 0;
-    for (int i = 0; i < LinhaCount; ++i) {
-        const LineTemplate &t = Linhas[i];
+    for (size_t i = 0; i < templates.size(); ++i) {
+        const LineTemplate &t = *templates[i];
         BudgetLine line;
         line.ficha = ++ficha;
         line.tpl = &t;
+        line.added = int(i) >= LinhaCount;
         line.entity = t.entity;
         line.codlo = QString::fromLatin1(t.poder) + QString::fromLatin1(t.orgao).right(2) + QStringLiteral("00");
         line.natureza = QString::fromLatin1(t.natureza);
@@ -569,6 +771,23 @@ void Generator::buildRevenueLines()
 {
     Random random = m_random.fork(Budget + 50);
     int ficha = 0;
+    // the line's months by its profile, its rows in the budget and its forecast
+    auto place = [this](RevenueLine &line) {
+        const RevenueTemplate &t = *line.tpl;
+        const int *w = monthWeights(t.profile);
+        Cents given = 0;
+        for (int m = 0; m < 12; ++m) {
+            line.monthly[m] = m < 11 ? line.previsao * w[m] / 100 : line.previsao - given;
+            given += line.monthly[m];
+        }
+        m_loader.insert(tRecdis, {line.ficha, int(t.entity), line.codre, line.nome, QStringLiteral("N"),
+                                  QString::fromLatin1(t.vingrupo), QVariant(), money(line.previsao), money(line.reestimativa)});
+        m_loader.insert(tPrerec, {line.codre, money(line.monthly[0]), money(line.monthly[1]), money(line.monthly[2]),
+                                  money(line.monthly[3]), money(line.monthly[4]), money(line.monthly[5]),
+                                  money(line.monthly[6]), money(line.monthly[7]), money(line.monthly[8]),
+                                  money(line.monthly[9]), money(line.monthly[10]), money(line.monthly[11])});
+        m_revenue.push_back(line);
+    };
     for (int i = 0; i < ReceitaOrcamentariaCount; ++i) {
         const RevenueTemplate &t = ReceitasOrcamentarias[i];
         RevenueLine line;
@@ -583,19 +802,47 @@ void Generator::buildRevenueLines()
         // two forecasts are re-estimated in July
         if (line.codre == QLatin1String("1722.01.01.00") || line.codre == QLatin1String("1113.05.00.00"))
             line.reestimativa = line.previsao * (3 + Cents(random.below(4))) / 100 / 10000 * 10000;
-        const int *w = monthWeights(t.profile);
-        Cents given = 0;
-        for (int m = 0; m < 12; ++m) {
-            line.monthly[m] = m < 11 ? line.previsao * w[m] / 100 : line.previsao - given;
-            given += line.monthly[m];
+        place(line);
+    }
+
+    // agreements: each a revenue line of its own under its grantor, with its own account
+    Random agreements = m_random.fork(Budget + 70);
+    std::vector<std::pair<QString, QString>> agreementCodes; // RECTAB rows: code and name
+    for (int i = 0; i < m_dims.convenios; ++i) {
+        const int g = i % ConcedenteCount;
+        const Concedente &c = Concedentes[g];
+        int nn = 1; // the grantor's place among those of its family
+        for (int j = 0; j < g; ++j)
+            if (qstrcmp(Concedentes[j].familia, c.familia) == 0)
+                ++nn;
+        const QString familia = QString::fromLatin1(c.familia);
+        const QString grupo = familia + QStringLiteral(".%1.00").arg(nn, 2, 10, QLatin1Char('0'));
+        const QString codre = grupo.left(11) + QStringLiteral("%1").arg(i / ConcedenteCount + 1, 2, 10, QLatin1Char('0'));
+        const QString concedente = text(c.nome);
+        m_addedRevenue.push_back({Executivo, keep(codre), "009", 0, RevenueProfile::Convenio, 1, false, false,
+                                  AccountRole::Convenio});
+        RevenueLine line;
+        line.ficha = ++ficha;
+        line.tpl = &m_addedRevenue.back();
+        line.entity = Executivo;
+        line.codre = codre;
+        line.nome = text("CONVÊNIO Nº %1/%2 - ")
+                        .arg(agreements.between(1, 899), 3, 10, QLatin1Char('0'))
+                        .arg(DemoYear - qint64(agreements.below(2)))
+            + concedente;
+        line.conta4 = revenueAccount(codre);
+        // all agreements together bring about a tenth of the executive's revenue
+        line.previsao = qMax<Cents>(1000000, entityRevenue(Executivo) * agreements.between(50, 150) / 100
+                                                 / (10 * m_dims.convenios) / 10000 * 10000);
+        line.conta = m_agreementAccounts[size_t(i)];
+        place(line);
+        if (i < ConcedenteCount) {
+            agreementCodes.emplace_back(familia + QStringLiteral(".00.00"),
+                                        familia.startsWith(QLatin1String("1721")) ? text("OUTRAS TRANSFERÊNCIAS DA UNIÃO")
+                                                                                  : text("OUTRAS TRANSFERÊNCIAS DOS ESTADOS"));
+            agreementCodes.emplace_back(grupo, text("TRANSFERÊNCIAS DE CONVÊNIOS - ") + concedente);
         }
-        m_loader.insert(tRecdis, {line.ficha, int(t.entity), line.codre, line.nome, QStringLiteral("N"),
-                                  QString::fromLatin1(t.vingrupo), QVariant(), money(line.previsao), money(line.reestimativa)});
-        m_loader.insert(tPrerec, {line.codre, money(line.monthly[0]), money(line.monthly[1]), money(line.monthly[2]),
-                                  money(line.monthly[3]), money(line.monthly[4]), money(line.monthly[5]),
-                                  money(line.monthly[6]), money(line.monthly[7]), money(line.monthly[8]),
-                                  money(line.monthly[9]), money(line.monthly[10]), money(line.monthly[11])});
-        m_revenue.push_back(line);
+        agreementCodes.emplace_back(codre, line.nome);
     }
     // extra-budgetary receipts: what is withheld from payrolls until it is passed on
     struct Extra
@@ -623,8 +870,7 @@ void Generator::buildRevenueLines()
         m_revenue.push_back(line);
     }
 
-    for (int i = 0; i < ReceitaCount; ++i) {
-        const QString code = QString::fromLatin1(Receitas[i].code);
+    auto rectab = [this](const QString &code, const QString &name) {
         // level: the first digits up to the fourth, then the pairs
         int nivel = 7;
         if (code.mid(11, 2) == QLatin1String("00"))
@@ -636,8 +882,18 @@ void Generator::buildRevenueLines()
             while (nivel > 1 && code.at(nivel - 1) == QLatin1Char('0'))
                 --nivel;
         }
-        m_loader.insert(tRectab, {code, text(Receitas[i].name), nivel, nivel <= 4 ? QStringLiteral("S") : QStringLiteral("A")});
+        m_loader.insert(tRectab, {code, name, nivel, nivel <= 4 ? QStringLiteral("S") : QStringLiteral("A")});
+    };
+    std::set<QString> codes;
+    for (int i = 0; i < ReceitaCount; ++i) {
+        codes.insert(QString::fromLatin1(Receitas[i].code));
+        rectab(QString::fromLatin1(Receitas[i].code), text(Receitas[i].name));
     }
+    for (const auto &[code, name] : agreementCodes)
+        if (codes.insert(code).second) {
+            rectab(code, name);
+            m_chart.add(revenueAccount(code), name, QStringLiteral("F"), QStringLiteral("C"));
+        }
     registerRevenueAccounts();
 }
 
@@ -706,6 +962,7 @@ DemoSummary createDemoDatabase(const QString &nativeFile, const DemoOptions &opt
     for (const QString &index : indexes)
         attachment.execute(QStringLiteral("ALTER INDEX %1 INACTIVE").arg(index));
     DemoSummary summary = generateDemo(attachment, options, progress);
+    addParameterExamples(attachment);
     if (progress)
         progress(QStringLiteral("Índices"));
     for (const QString &index : indexes)

@@ -21,6 +21,21 @@ struct DemoOptions
     quint64 semente = 2026; // the same seed gives the same database
 };
 
+// How large each part of the demo is at a scale: a small town at 1, a large city at 100.
+// Every dimension grows with the scale; the budget units, lines and agreements added to the
+// fixed tables start above scale 1, so that the smallest demo keeps the fixed ones only.
+struct DemoDimensions
+{
+    int unidades = 0;   // budget units added to the fixed ones (executive)
+    int linhas = 0;     // budget lines added over those units
+    int convenios = 0;  // agreements: a revenue line and a bank account each
+    int empresas = 0, pessoas = 0; // creditors
+    int restosExecutivo = 0, restosLegislativo = 0; // remaining payables of the previous year
+    int decretosExecutivo = 0, decretosLegislativo = 0;
+    int empenhos = 0;   // commitments of the year (about)
+};
+DemoDimensions demoDimensions(int escala);
+
 struct DemoSummary
 {
     QString municipio;                                 // "PREFEITURA MUNICIPAL DE …"
@@ -47,6 +62,10 @@ int writeDemoCouncillors(fb::Attachment &attachment, const QString &nativeFile, 
 // Gives a few remaining payables of a filled demo database the classification defects the
 // remaining-payables window and its report find. Returns the number of rows changed.
 int addDemoRemainingPayableDefects(fb::Attachment &attachment);
+// Adds an entity without the court's code and CNPJ, and a budget unit without the court's
+// identifier, for the parameter windows; neither has budget lines.
+void addParameterExamples(fb::Attachment &attachment);
+
 // Creates the database file at a local path, applies the schema and fills it.
 DemoSummary createDemoDatabase(const QString &nativeFile, const DemoOptions &options,
                                const DemoProgress &progress = {});

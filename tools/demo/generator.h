@@ -12,9 +12,11 @@
 #include <QString>
 #include <QVariant>
 
+#include <deque>
 #include <map>
 #include <tuple>
 #include <queue>
+#include <set>
 #include <vector>
 
 namespace sigap::demo {
@@ -58,6 +60,7 @@ private:
         Cents dotacao = 0;
         Cents reducible = 0; // what decrees may still take away from it
         int conta = 0;       // bank account that pays it
+        bool added = false;  // one of the lines a larger city adds to the fixed ones
     };
     struct RevenueLine
     {
@@ -85,6 +88,7 @@ private:
     void declareTables();
     void buildEntities();
     void buildStructure();
+    void buildAreas();
     void buildBankAccounts();
     void buildCreditors();
     void buildBudgetLines();
@@ -96,6 +100,9 @@ private:
     void writeParameters();
     int addCreditor(const QString &nome, const QString &codtip, const QVariant &insmf, bool withAddress = true);
     int account(Entity entity, AccountRole role) const;
+    QString unitName(const LineTemplate &t) const;
+    QString projativName(const QString &code) const;
+    const char *keep(const QString &text); // a text that lives as long as the generator
     Cents entityRevenue(Entity entity) const;
     Cents entityAppropriation(Entity entity) const;
 
@@ -219,10 +226,19 @@ private:
     Random m_random;
     Chart m_chart;
     int m_escala;
+    DemoDimensions m_dims;
 
     QString m_municipio;
     QString m_cnpj[4]; // by entity
     Cents m_revenueBase = 0; // the executive's revenue forecast
+
+    // the budget units, lines and agreements added to the fixed tables, and their texts
+    std::deque<QByteArray> m_texts;
+    std::deque<LineTemplate> m_addedLines;
+    std::deque<RevenueTemplate> m_addedRevenue;
+    std::map<QString, QString> m_unitNames;     // PODER + ORGAO -> name, of the added units
+    std::map<QString, QString> m_projativNames; // of the added actions
+    std::vector<int> m_agreementAccounts;       // bank account of each agreement
 
     std::vector<BudgetLine> m_lines;
     std::vector<RevenueLine> m_revenue;

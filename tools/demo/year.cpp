@@ -51,14 +51,6 @@ const QString Caixa = QStringLiteral("111110100000000");
 enum Ie { Abertura = 1, Orcamento = 2, Arrecadacao = 3, Empenho = 4, Anulacao = 5, Liquidacao = 6, Pagamento = 7,
           Alteracao = 8, ExtraOrcamentaria = 9, Transferencia = 10 };
 
-QString unitName(const LineTemplate &t)
-{
-    for (int i = 0; i < UnidadeCount; ++i)
-        if (qstrcmp(Unidades[i].poder, t.poder) == 0 && qstrcmp(Unidades[i].orgao, t.orgao) == 0)
-            return QString::fromUtf8(Unidades[i].name);
-    return QString();
-}
-
 QDate lastDayOf(int month)
 {
     return QDate(DemoYear, month, 1).addMonths(1).addDays(-1);
@@ -144,11 +136,11 @@ void Generator::planCommitments()
         if (!l.tpl || l.tpl->kind == LineKind::Reserve)
             continue;
         if (rhythmic(l.tpl->kind))
-            fixedCount += 13 * (l.tpl->kind == LineKind::Debt ? debtPerMonth : perMonth);
+            fixedCount += 13 * (l.added ? 1 : l.tpl->kind == LineKind::Debt ? debtPerMonth : perMonth);
         else
             weightSum += kindWeight(l.tpl->kind) * (40 + l.tpl->weight);
     }
-    const qint64 free = qMax<qint64>(0, qint64(1000) * m_escala - fixedCount);
+    const qint64 free = qMax<qint64>(0, qint64(m_dims.empenhos) - fixedCount);
 
     for (size_t li = 0; li < m_lines.size(); ++li) {
         const BudgetLine &l = m_lines[li];
@@ -169,7 +161,7 @@ void Generator::planCommitments()
             weights.push_back(weight);
         };
         if (steady) {
-            const int times = kind == LineKind::Debt ? debtPerMonth : perMonth;
+            const int times = l.added ? 1 : kind == LineKind::Debt ? debtPerMonth : perMonth;
             const int day = kind == LineKind::Debt ? 15 : kind == LineKind::Patronal ? 20 : 18;
             for (int m = 1; m <= 12; ++m)
                 for (int t = 0; t < times; ++t)
@@ -253,7 +245,7 @@ void Generator::planReceipts()
 void Generator::planDecrees()
 {
     Random random = m_random.fork(Decrees);
-    const int executivo = 9 * m_escala, legislativo = qMax(1, m_escala / 2);
+    const int executivo = m_dims.decretosExecutivo, legislativo = m_dims.decretosLegislativo;
     // the first ones: a special credit, an extraordinary credit, a decree without its law, then
     // one of each origin, so that even the smallest demo has them all
     const int first[] = {100, 101, 102, 0, 2, 2, 3, 4, 5};
@@ -381,6 +373,7 @@ void Generator::openingBalances()
         case AccountRole::Fundeb: saldo = base / 100; break;
         case AccountRole::Saude: saldo = base / 200; break;
         case AccountRole::Aplicacao: saldo = a.entity == Previdencia ? previdencia * 3 / 2 : base * 3 / 100; break;
+        case AccountRole::Convenio: saldo = 0; break; // agreements' money arrives during the year
         }
         Links links;
         links.contaDebito = a.conta;
@@ -629,7 +622,7 @@ QString Generator::historyFor(const BudgetLine &line, const QString &sub, const 
         return objeto + QStringLiteral(" PRESTADOS POR ") + creditor + QStringLiteral(" - ") + unidade + QStringLiteral(", ")
             + processo;
     case LineKind::Works:
-        return QStringLiteral("EXECUÇÃO DE OBRA: ") + nameOf(Projativs, ProjativCount, QString::fromLatin1(t.projativ))
+        return QStringLiteral("EXECUÇÃO DE OBRA: ") + projativName(QString::fromLatin1(t.projativ))
             + QStringLiteral(", CONFORME CONTRATO Nº %1/%2 E ").arg(random.between(1, 150), 3, 10, QLatin1Char('0')).arg(DemoYear)
             + processo;
     case LineKind::Services:
@@ -1077,7 +1070,7 @@ void Generator::buildRemainingPayables()
                     || l.tpl->kind == LineKind::Works || l.tpl->kind == LineKind::Equipment))
                 lines.push_back(int(i));
         }
-        const int count = (e == Executivo ? 30 : 5) * m_escala;
+        const int count = e == Executivo ? m_dims.restosExecutivo : m_dims.restosLegislativo;
         int nempg = int(random.between(1, 40));
         for (int i = 0; i < count; ++i) {
             nempg += int(random.between(1, 30));
@@ -1100,7 +1093,7 @@ void Generator::buildRemainingPayables()
                                               QLatin1String(t.projativ));
             const int codif = random.pick(m_companies);
             const QString produ = QStringLiteral("RESTOS A PAGAR DE %1 - ").arg(DemoYear - 1)
-                + (t.kind == LineKind::Works ? QStringLiteral("EXECUÇÃO DE OBRA: ") + nameOf(Projativs, ProjativCount, QString::fromLatin1(t.projativ))
+                + (t.kind == LineKind::Works ? QStringLiteral("EXECUÇÃO DE OBRA: ") + projativName(QString::fromLatin1(t.projativ))
                                              : naturezaName(natureza) + QStringLiteral(" - ") + unitName(t));
             const int ficha = m_lines[size_t(processado ? m_rpLine[e] : m_rpNaoProcessadoLine[e])].ficha;
             const QString tpem = t.kind == LineKind::Works ? QStringLiteral("GL") : QStringLiteral("OR");

@@ -1,5 +1,5 @@
-// Takes the README's screenshots: the main window, the generation window after a run, and
-// the preview of the error log that run left, and the remaining-payables window.
+// Takes the README's screenshots: the main window, the generation window after a run, the
+// preview of the error log that run left, and the register windows.
 //   sigap-ro-telas INI SAIDA PASTA_PNG   (run with QT_QPA_PLATFORM=offscreen or under Xvfb)
 #include "app/desktopstyle.h"
 #include "app/frmprincipalxmlro.h"
@@ -104,5 +104,25 @@ int main(int argc, char **argv)
         previewed = true;
     };
     window.sblogClick();
-    return previewed ? 0 : 3;
+    if (!previewed)
+        return 3;
+
+    // The register windows, each as it opens on the demo.
+    const struct
+    {
+        void (sigap::TFrmPrincipalXMLRO::*open)();
+        const char *group; // the side bar's group opened first, if any
+        const char *file;
+    } registers[] = {{&sigap::TFrmPrincipalXMLRO::SBVereadorClick, nullptr, "tela-vereadores.png"},
+                     {&sigap::TFrmPrincipalXMLRO::SbEntClick, "grpParametros", "tela-entidades.png"},
+                     {&sigap::TFrmPrincipalXMLRO::sbUnidClick, nullptr, "tela-unidades.png"}};
+    for (const auto &r : registers) {
+        if (r.group)
+            if (auto *group = window.findChild<QToolButton *>(QString::fromLatin1(r.group)))
+                group->click();
+        (window.*r.open)();
+        app.processEvents();
+        window.grab().save(shots.filePath(QString::fromLatin1(r.file)));
+    }
+    return 0;
 }

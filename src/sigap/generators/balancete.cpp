@@ -1,6 +1,6 @@
 // Trial balance file (BalanceteVerificacao.xml): the month's trial balance is recomputed, then
-// every stored period up to the month is written per entity and account, each balance split
-// into a debit and a credit column by the account's nature.
+// the month's period is written per entity and account, each balance split into a debit and
+// a credit column by the account's nature.
 #include "sigap/generators/generators.h"
 #include "sigap/generators/common.h"
 
@@ -57,7 +57,9 @@ const char *const kSql =
     " FROM CONPLA_TCE_MES A"
     " INNER JOIN TABEMPRESA B ON B.EMPRESA = A.UG"
     " INNER JOIN CONPLA_TCE C ON C.BALCO = A.BALCO"
-    " WHERE A.MES <= :MES";
+    // Only the month's own period: the table keeps every period computed so far, and an
+    // earlier month's rows would give each account a second, older set of figures.
+    " WHERE A.MES = :MES";
 
 QString valor(const SourceRow &row, const char *column)
 {

@@ -7,11 +7,6 @@
 #include "sigap/valuehelpers.h"
 #include "sigap/xmlwriter.h"
 
-#include <QDir>
-#include <QFile>
-
-#include <stdexcept>
-
 namespace sigap::generators {
 
 namespace {
@@ -104,25 +99,16 @@ FileFamily ContaOperacao()
     family.listName = QStringLiteral("CONTAOPERACAO.XML");
     family.writerName = QStringLiteral("ContaOperacao");
     family.logName = QStringLiteral("CONTAOPERACAO.XML");
-    // Written without records and without reading the database. Failures to write are not
-    // handled here: they end the generator and the run reports them.
+    // Written without records and without reading the database, through the same checked
+    // write as every other file.
     family.custom = [](GenerationRun &run) {
         RunState &state = run.state();
         if (state.cancelled())
             return;
         state.ErroNoArquivo = false;
         run.CRIAR_ARQ(QStringLiteral("CONTAOPERACAO.XML"));
-
-        QFile file(arquivoDestino(state.PastaDestino, QStringLiteral("ContaOperacao.xml")));
-        const QByteArray content = QByteArray(kDeclaracaoXml) + "\r\n<ContaOperacao>\r\n</ContaOperacao>\r\n";
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size()
-            || !file.flush()) {
-            throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                                         .arg(QDir::toNativeSeparators(file.fileName()), file.errorString())
-                                         .toStdString());
-        }
-        file.close();
-
+        if (!GERA_XML(QStringLiteral("ContaOperacao"), OutputTable(), state, run.messages()))
+            return;
         run.Fecha_arq(QStringLiteral("CONTAOPERACAO.XML"), 0);
     };
     return family;

@@ -92,9 +92,9 @@ void generate(GenerationRun &run)
     const bool counted = haveFile && !ownEntityTipo2;
     if (counted)
         run.setFileProgress(1, 1);
-    GERA_XML(kWriterName, table, state, run.messages());
-    // A cancel reaching the writer has already closed the list row.
-    if (state.cancelled())
+    // A cancel reaching the writer has already closed the list row; a file that cannot be
+    // written throws and ends the run.
+    if (!GERA_XML(kWriterName, table, state, run.messages()))
         return;
     // An installation whose own entity has TIPO 2 shows 0 records, even with rows written.
     run.Fecha_arq(kListName, counted ? int(rows.size()) : 0);

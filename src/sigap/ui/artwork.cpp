@@ -354,6 +354,10 @@ void draw(QPainter &p, Pic pic)
         p.setPen(pen(Qt::white, 8));
         p.drawLine(QPointF(18, 32), QPointF(46, 32));
         break;
+    case Pic::StatusNotGenerated:
+        badge(p, QPointF(32, 32), 28, QColor(0x55, 0x5f, 0x66));
+        cross(p, QPointF(32, 32), 28);
+        break;
     }
 }
 

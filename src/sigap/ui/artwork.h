@@ -35,6 +35,7 @@ enum class Pic {
     StatusErrors,    // "Arquivo Criado com Erros"
     StatusFilling,   // "Arquivo sendo Preenchido"
     StatusNoRecords, // "Arquivo sem Registros"
+    StatusNotGenerated, // "Arquivo não Gerado"
 };
 
 QPixmap pixmap(Pic pic, int size);

@@ -25,6 +25,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 namespace sigap {
 
 namespace {
@@ -40,6 +42,7 @@ art::Pic statusPic(FileStatus status)
     case FileStatus::Success: return art::Pic::StatusSuccess;
     case FileStatus::WithErrors: return art::Pic::StatusErrors;
     case FileStatus::NoRecords: return art::Pic::StatusNoRecords;
+    case FileStatus::NotGenerated: return art::Pic::StatusNotGenerated;
     }
     return art::Pic::StatusFilling;
 }
@@ -138,14 +141,12 @@ TFrmXML::TFrmXML(Database &db, Messages &messages, QWidget *parent)
     GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
     auto *legend = new QGridLayout(GroupBox3);
     legend->setHorizontalSpacing(6);
-    const FileStatus states[4] = {FileStatus::Success, FileStatus::WithErrors, FileStatus::Filling,
-                                  FileStatus::NoRecords};
-    const char *const legendTexts[4] = {"Arquivo Gerado com Sucesso", "Arquivo Criado com Erros",
-                                        "Arquivo sendo Preenchido", "Arquivo sem Registros"};
-    for (int i = 0; i < 4; ++i) {
+    const FileStatus states[] = {FileStatus::Success, FileStatus::WithErrors, FileStatus::Filling,
+                                 FileStatus::NoRecords, FileStatus::NotGenerated};
+    for (int i = 0; i < int(std::size(states)); ++i) {
         auto *icon = new QLabel(GroupBox3);
         icon->setPixmap(art::pixmap(statusPic(states[i]), 16));
-        auto *text = new QLabel(QString::fromUtf8(legendTexts[i]), GroupBox3);
+        auto *text = new QLabel(fileStatusText(states[i]), GroupBox3);
         legend->addWidget(icon, i / 2, (i % 2) * 2);
         legend->addWidget(text, i / 2, (i % 2) * 2 + 1);
     }
@@ -374,7 +375,7 @@ void TFrmXML::fileFinished(int row, const FileRow &file)
     QTreeWidgetItem *item = lstArqs->topLevelItem(row);
     if (!item)
         return;
-    item->setText(1, QString::number(file.count));
+    item->setText(1, file.countText());
     item->setText(2, file.date.toString(QStringLiteral("dd/MM/yyyy")));
     item->setText(3, file.sizeText());
     item->setIcon(0, art::icon(statusPic(file.status)));

@@ -23,6 +23,12 @@ protected:
         for (const QVariantList &r : rows)
             inst.insert(QStringLiteral("FONTE"), {{"EMPRESA", r[0]}, {"NOME", r[1]}, {"MES", r[2]}, {"ANO", r[3]}});
         db = inst.database();
+        newRun();
+    }
+
+    // A fresh run for February 2009, all entities, into the output folder.
+    void newRun()
+    {
         run = std::make_unique<GenerationRun>(*db, messages, observer);
         RunState &s = run->state();
         s.Entidade = QStringLiteral("00");
@@ -159,8 +165,9 @@ TEST_F(Driver, CancelStopsTheFileAtOnce)
             run->state().Cancelado = 1;
     };
     runGenerator(family(), *run);
-    // Neither written nor closed; the previous file was removed when the row was added.
-    EXPECT_TRUE(folderFiles(out.path()).isEmpty());
+    // Neither written nor closed; the previous file stays as it was.
+    EXPECT_EQ(folderFiles(out.path()), QStringList{QStringLiteral("Fonte.xml")});
+    EXPECT_EQ(readBytes(out.path() + QStringLiteral("/Fonte.xml")), "previous run");
     ASSERT_EQ(run->files().size(), 1);
     EXPECT_FALSE(run->files()[0].closed);
     EXPECT_EQ(run->files()[0].status, FileStatus::Filling);
@@ -178,6 +185,43 @@ TEST_F(Driver, CancelStopsTheFileAtOnce)
     runGenerator(custom, *run);
     EXPECT_EQ(called, 1);
     EXPECT_EQ(run->files().size(), 1);
+}
+
+// The cancel is seen as soon as the file's row is added, once the statement is prepared,
+// and while its rows are read: a cancel during a long read does not wait for its end, and
+// no record is filled after it.
+TEST_F(Driver, CancelIsSeenBeforeAndWhileTheSourceIsRead)
+{
+    FileFamily s = family();
+    // A thousand rows, read a few hundred at a time between two looks at the cancel flag.
+    s.sql = QStringLiteral("WITH RECURSIVE N AS (SELECT 1 AS I FROM RDB$DATABASE UNION ALL "
+                           "SELECT I + 1 FROM N WHERE I < 1000) SELECT I AS EMPRESA, 'NOME' AS NOME FROM N");
+    int filled = 0;
+    s.fill = [&](const SourceRow &, Record &, FillContext &) { ++filled; };
+
+    // The looks at the flag before the first record: after the row is added, after the
+    // statement is prepared, and every few hundred rows read.
+    int looks = 0;
+    observer.onProcessEvents = [&] { ++looks; };
+    runGenerator(s, *run);
+    ASSERT_EQ(filled, 1000);
+    const int looksOfAFullRun = looks;
+
+    for (int at = 1; at <= 4; ++at) {
+        SCOPED_TRACE(at);
+        newRun();
+        filled = 0;
+        looks = 0;
+        observer.onProcessEvents = [&] {
+            if (++looks == at)
+                run->state().Cancelado = 1;
+        };
+        runGenerator(s, *run);
+        EXPECT_EQ(filled, 0);
+        EXPECT_EQ(looks, at) << "nothing more was read or filled after the cancel";
+        EXPECT_FALSE(run->files()[0].closed);
+    }
+    EXPECT_GT(looksOfAFullRun, 1000 + 4);
 }
 
 } // namespace

@@ -361,19 +361,21 @@ TEST_F(Run, CancelInsideAFileLeavesNoFileOfIt)
     EXPECT_EQ(r.execute(options), RunOutcome::Cancelled);
     EXPECT_EQ(nested, RunOutcome::NotStarted);
 
+    // The file in progress is listed as not generated, and its older copy stays as it was.
     ASSERT_EQ(r.files().size(), 7);
     const FileRow &rubrica = r.files().last();
     EXPECT_EQ(rubrica.name, QStringLiteral("RUBRICADESPESA.XML"));
     EXPECT_TRUE(rubrica.closed);
-    EXPECT_EQ(rubrica.status, FileStatus::WithErrors);
-    EXPECT_EQ(rubrica.count, 1);
-    EXPECT_EQ(rubrica.sizeText(), QStringLiteral("1,000 Kb"));
+    EXPECT_EQ(rubrica.status, FileStatus::NotGenerated);
+    EXPECT_EQ(rubrica.countText(), QString());
+    EXPECT_EQ(rubrica.sizeText(), QString());
     EXPECT_EQ(r.files()[5].status, FileStatus::WithErrors); // completed rows keep their icons
     EXPECT_EQ(r.files()[4].status, FileStatus::Success);
     const QStringList files = folderFiles(out.path());
-    EXPECT_EQ(files.size(), 6);
+    EXPECT_EQ(files.size(), 7);
+    EXPECT_EQ(readBytes(out.path() + QStringLiteral("/RUBRICADESPESA.XML")), "previous file");
     for (const QString &f : files)
-        EXPECT_FALSE(f.startsWith(QStringLiteral("Rubrica"), Qt::CaseInsensitive) || f.startsWith(QStringLiteral("Recurso")))
+        EXPECT_FALSE(f.startsWith(QStringLiteral("Rubrica")) || f.startsWith(QStringLiteral("Recurso")))
             << f.toStdString();
     EXPECT_EQ(readBytes(logPath()), previousLog);
     EXPECT_TRUE(messages.shown.isEmpty());
@@ -389,13 +391,13 @@ TEST_F(Run, AnErrorInAGeneratorEndsTheRunAsACancel)
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
     EXPECT_EQ(messages.shown[0].title, QStringLiteral("Erro"));
-    EXPECT_EQ(messages.shown[0].text, QStringLiteral("Erro na Geração dos Arquivos!"));
+    // The message carries the reason, the database's error naming the missing column.
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("Erro na Geração dos Arquivos!\n") + r.failureDetail());
     EXPECT_TRUE(r.failureDetail().contains(QStringLiteral("VINGRUPONOME"))) << r.failureDetail().toStdString();
 
     ASSERT_EQ(r.files().size(), 8);
     EXPECT_EQ(r.files().last().name, QStringLiteral("RECURSOVINCULADO.XML"));
-    EXPECT_EQ(r.files().last().status, FileStatus::WithErrors);
-    EXPECT_EQ(r.files().last().count, 1);
+    EXPECT_EQ(r.files().last().status, FileStatus::NotGenerated);
     EXPECT_EQ(readBytes(logPath()), previousLog);
     EXPECT_EQ(observer.locks, (QList<bool>{true, false}));
     EXPECT_FALSE(r.isLocked());
@@ -411,13 +413,107 @@ TEST_F(Run, AFileThatCannotBeCreatedEndsTheRun)
             QDir(out.path()).removeRecursively();
     };
     EXPECT_EQ(r.execute(options), RunOutcome::Failed);
-    ASSERT_EQ(messages.shown.size(), 2);
-    EXPECT_TRUE(messages.shown[0].text.startsWith(QStringLiteral("Ocorreu um erro ao gerar o arquivo XML para Funcao!")))
-        << messages.shown[0].text.toStdString();
-    EXPECT_EQ(messages.shown[1].text, QStringLiteral("Erro na Geração dos Arquivos!"));
+    // One message, naming the file that could not be made.
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("Erro na Geração dos Arquivos!\n") + r.failureDetail());
+    EXPECT_TRUE(r.failureDetail().startsWith(QStringLiteral("Não foi possível criar o arquivo \"")))
+        << r.failureDetail().toStdString();
+    EXPECT_TRUE(r.failureDetail().contains(QStringLiteral("Funcao.xml"))) << r.failureDetail().toStdString();
     ASSERT_EQ(r.files().size(), 3);
-    EXPECT_EQ(r.files()[2].status, FileStatus::WithErrors);
+    EXPECT_EQ(r.files()[2].status, FileStatus::NotGenerated);
     EXPECT_EQ(readBytes(logPath()), previousLog);
+}
+
+// The data folder is on another machine (server mode) and is gone: the files are made, the
+// log cannot be saved, and the run says so naming the log file.
+TEST_F(Run, AMissingDataFolderIsAFailureNamingTheLog)
+{
+    options.complementares = true;
+    GenerationRun &r = makeRun();
+    const QString missing = inst.root() + QStringLiteral("/desmontado/");
+    inst.setIni(QStringLiteral("Servidor"), QStringLiteral("dbsrv"));
+    inst.setIni(QStringLiteral("SO_Servidor"), QStringLiteral("LINUX"));
+    inst.setIni(QStringLiteral("Diretorio_Servidor"), missing);
+    ASSERT_TRUE(r.errorLogPath().startsWith(missing)) << r.errorLogPath().toStdString();
+    EXPECT_EQ(r.execute(options), RunOutcome::Failed);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
+    EXPECT_TRUE(messages.shown[0].text.contains(r.errorLogPath())) << messages.shown[0].text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    // Every file listed as made is on disk.
+    ASSERT_EQ(r.files().size(), 9);
+    for (const FileRow &f : r.files()) {
+        EXPECT_NE(f.status, FileStatus::NotGenerated) << f.name.toStdString();
+        EXPECT_GT(f.bytes, 0) << f.name.toStdString();
+    }
+}
+
+// A cancel at every point where the run looks at it, one run per point: the run ends as
+// cancelled, the previous log stays, every file listed as made is on disk complete with the
+// size shown, the file in progress is listed as not generated, and nothing else is left but
+// the older file the run did not replace.
+TEST_F(Run, CancelAtEveryPointLeavesOnlyCompleteListedFiles)
+{
+    options.complementares = true;
+    options.relacionamento = true;
+    const QByteArray oldOrgao = readBytes(out.path() + QStringLiteral("/Orgao.xml"));
+    db = inst.database();
+    int points = 0;
+    {
+        RecordingObserver counter;
+        counter.onProcessEvents = [&] { ++points; };
+        GenerationRun full(*db, messages, counter);
+        ASSERT_EQ(full.execute(options), RunOutcome::Completed);
+    }
+    ASSERT_GT(points, 30);
+
+    for (int at = 1; at <= points; ++at) {
+        SCOPED_TRACE(at);
+        for (const QString &f : folderFiles(out.path()))
+            QFile::remove(out.path() + QLatin1Char('/') + f);
+        writeBytes(out.path() + QStringLiteral("/Orgao.xml"), oldOrgao);
+        writeBytes(logPath(), previousLog);
+        messages.shown.clear();
+
+        RecordingObserver watcher;
+        GenerationRun r(*db, messages, watcher);
+        int seen = 0;
+        watcher.onProcessEvents = [&] {
+            if (++seen == at)
+                r.cancel();
+        };
+        const RunOutcome outcome = r.execute(options);
+        EXPECT_EQ(outcome, RunOutcome::Cancelled);
+        EXPECT_TRUE(messages.shown.isEmpty());
+        EXPECT_EQ(readBytes(logPath()), previousLog);
+
+        QStringList expected;
+        for (int i = 0; i < r.files().size(); ++i) {
+            const FileRow &row = r.files()[i];
+            EXPECT_TRUE(row.closed) << row.name.toStdString();
+            if (row.status == FileStatus::NotGenerated) {
+                EXPECT_EQ(i, r.files().size() - 1) << "only the file in progress";
+                continue;
+            }
+            QString onDisk;
+            for (const QString &f : folderFiles(out.path()))
+                if (f.compare(row.name, Qt::CaseInsensitive) == 0)
+                    onDisk = f;
+            ASSERT_FALSE(onDisk.isEmpty()) << row.name.toStdString() << " listed but not on disk";
+            const QByteArray bytes = readBytes(out.path() + QLatin1Char('/') + onDisk);
+            EXPECT_EQ(row.bytes, bytes.size()) << row.name.toStdString();
+            EXPECT_TRUE(bytes.endsWith(">\r\n") && bytes.count("<?xml") == 1) << row.name.toStdString();
+            expected << onDisk;
+        }
+        if (!expected.contains(QStringLiteral("Orgao.xml"))) {
+            EXPECT_EQ(readBytes(out.path() + QStringLiteral("/Orgao.xml")), oldOrgao);
+            expected << QStringLiteral("Orgao.xml");
+        }
+        expected.sort();
+        EXPECT_EQ(folderFiles(out.path()), expected);
+        if (::testing::Test::HasFailure())
+            break;
+    }
 }
 
 TEST_F(Run, ADatabaseErrorBeforeTheRunReachesTheCaller)

@@ -40,6 +40,32 @@ TEST(TrataCampo, TextFoldsAccentsRemovesSymbolsAndSquashesBlanks)
         EXPECT_EQ(TRATA_CAMPO("C", QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
+// Control characters never reach a file: tab, CR and LF stand for a blank (then the blank
+// rule applies), every other C0 control, DEL and every C1 control is removed.
+TEST(TrataCampo, TextDropsControlCharactersAndTurnsLineBreaksIntoBlanks)
+{
+    const struct
+    {
+        QString in;
+        QString out;
+    } cases[] = {
+        {QStringLiteral("A\tB"), QStringLiteral("A B")},
+        {QStringLiteral("LINHA 1\r\nLINHA 2"), QStringLiteral("LINHA 1 LINHA 2")},
+        {QStringLiteral("A \r\n B"), QStringLiteral("A  B")},
+        {QStringLiteral("\nFIM\n"), QStringLiteral(" FIM ")},
+        {QStringLiteral("A") + QChar(0) + QStringLiteral("B\x01\x08\x0B\x0C\x1B\x1F\x7F") + QStringLiteral("C"),
+         QStringLiteral("ABC")},
+        // The bytes Windows-1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) decode to C1
+        // controls; every C1 control goes, the code page's typographic characters stay.
+        {QStringLiteral("X") + QChar(0x81) + QChar(0x8D) + QChar(0x8F) + QChar(0x90) + QChar(0x9D) + QChar(0x80)
+             + QChar(0x9F) + QStringLiteral("Y") + QChar(0x201C) + QStringLiteral("Z") + QChar(0x201D),
+         QStringLiteral("XY") + QChar(0x201C) + QStringLiteral("Z") + QChar(0x201D)},
+        {QStringLiteral("]]>"), QStringLiteral("]]>")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TRATA_CAMPO("C", c.in), c.out) << c.in.toStdString();
+}
+
 TEST(TrataCampo, IdentifierKeepsDigitsOnly)
 {
     const TextCase cases[] = {

@@ -3,6 +3,9 @@
 #include "sigap/outputtable.h"
 #include "sigap/runstate.h"
 #include "support/testinstallation.h"
+#include "support/tmpfsmount.h"
+
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -146,13 +149,32 @@ TEST_F(XmlWriter, ValuesAreEscapedAndWrittenInUtf8)
     EXPECT_EQ(xmlValue(QString(QChar(0xD800))), QByteArray("\xEF\xBF\xBD"));
 }
 
+// A value taken as it is (not through the text normaliser) still gives a well-formed file with
+// one element per line: tab, CR and LF become blanks; other controls and non-characters go.
+TEST_F(XmlWriter, ControlCharactersNeverReachTheFile)
+{
+    OutputTable table({{"t", FieldKind::Text, 100}, {"u", FieldKind::Text, 100}});
+    Record r = table.append();
+    r.setText(0, QStringLiteral("a\tb\r\nc") + QChar(1) + QChar(0x1F) + QStringLiteral("d]]>e"));
+    r.setText(1, QStringLiteral("x") + QChar(0xFFFE) + QChar(0xFFFF) + QChar(0x7F) + QChar(0x85) + QStringLiteral("y")
+                   + QChar(0xA0) + QStringLiteral("z"));
+    ASSERT_TRUE(GERA_XML("T", table, state, messages));
+    const QByteArray bytes = readAll(file("T.xml"));
+    EXPECT_EQ(bytes, QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<T>\r\n<ElemT>\r\n"
+                                "<t>a b  cd]]&gt;e</t>\r\n<u>xy\xC2\xA0z</u>\r\n</ElemT>\r\n</T>\r\n"));
+    QXmlStreamReader xml(bytes);
+    while (!xml.atEnd())
+        xml.readNext();
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+}
+
 TEST_F(XmlWriter, ExistingFileIsReplacedMatchingNameWithoutCase)
 {
     writeFile(file("ORGAO.XML"), QByteArray(5000, 'x'));
     OutputTable table = orgaoTable();
     ASSERT_TRUE(GERA_XML("Orgao", table, state, messages));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"ORGAO.XML"});
-    EXPECT_EQ(readAll(file("ORGAO.XML")), crlf({"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<Orgao>", "</Orgao>"}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Orgao.xml"});
+    EXPECT_EQ(readAll(file("Orgao.xml")), crlf({"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<Orgao>", "</Orgao>"}));
 }
 
 TEST_F(XmlWriter, CancelBeforeTheCallTouchesNothing)
@@ -171,8 +193,11 @@ TEST_F(XmlWriter, CancelBeforeTheCallTouchesNothing)
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
-TEST_F(XmlWriter, CancelMidwayKeepsWhatWasWritten)
+// A cancel in the middle of the writing leaves no part of the new file: the old file of that
+// name stays as it was, and no temporary file is left.
+TEST_F(XmlWriter, CancelMidwayLeavesTheOldFile)
 {
+    writeFile(file("N.xml"), "old file");
     OutputTable table({{"n", FieldKind::Integer}});
     for (int i = 1; i <= 3; ++i)
         table.append().setInteger(0, i);
@@ -182,28 +207,28 @@ TEST_F(XmlWriter, CancelMidwayKeepsWhatWasWritten)
             state.Cancelado = 1;
     });
     EXPECT_FALSE(result);
-    EXPECT_EQ(readAll(file("N.xml")), crlf({"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<N>", "<ElemN>", "<n>1</n>",
-                                            "</ElemN>", "<ElemN>", "<n>2</n>", "</ElemN>"}));
+    EXPECT_EQ(readAll(file("N.xml")), "old file");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"N.xml"});
     // The third record was counted before the cancel was seen.
     EXPECT_EQ(result.records, 3);
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
-TEST_F(XmlWriter, MissingFolderIsReportedAndGivesFalse)
+// A file that cannot be created is an error naming the file, for the run to stop on.
+TEST_F(XmlWriter, MissingFolderThrowsNamingTheFile)
 {
     state.PastaDestino = dir.filePath("nao-existe") + QLatin1Char('/');
     OutputTable table = orgaoTable();
     table.append();
-    EXPECT_FALSE(GERA_XML("Orgao", table, state, messages));
-    ASSERT_EQ(messages.shown.size(), 1);
-    const auto &m = messages.shown.first();
-    EXPECT_EQ(m.icon, MessageIcon::Error);
-    EXPECT_EQ(m.title, "TCE - RO (SIGAP)");
-    const QString prefix = QStringLiteral("Ocorreu um erro ao gerar o arquivo XML para Orgao!\rErro: ");
-    EXPECT_TRUE(m.text.startsWith(prefix)) << m.text.toStdString();
-    EXPECT_TRUE(m.text.endsWith(QString::fromUtf8("\rArquivo será ignorado!"))) << m.text.toStdString();
-    EXPECT_FALSE(m.text.contains(QLatin1Char('\n')));
-    EXPECT_TRUE(m.text.contains("nao-existe")) << m.text.toStdString(); // the error names the file
+    try {
+        GERA_XML("Orgao", table, state, messages);
+        FAIL() << "no error";
+    } catch (const ArquivoError &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Não foi possível criar o arquivo \"")))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("nao-existe/Orgao.xml"))) << e.message().toStdString();
+    }
+    EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_FALSE(QDir(dir.filePath("nao-existe")).exists());
 }
 
@@ -266,19 +291,26 @@ TEST_F(XmlWriter, TableKeepsCellsWhateverTheOrderOfFilling)
                     "</R>"}));
 }
 
-TEST_F(XmlWriter, WriteFailureIsReportedAndGivesFalse)
+// A disk that fills up in the middle of the file: an error naming the file and the reason;
+// the old file stays whole and no temporary file is left.
+TEST_F(XmlWriter, AFullDiskThrowsAndKeepsTheOldFile)
 {
-    // A file on a full device: opening succeeds, writing fails.
-    if (!QFile::exists("/dev/full"))
-        GTEST_SKIP() << "/dev/full não existe";
-    ASSERT_TRUE(QFile::link("/dev/full", file("Full.xml")));
-    OutputTable table({{"t", FieldKind::Text, 10}});
-    table.append().setText(0, "x");
-    const WriteResult result = GERA_XML("Full", table, state, messages);
-    EXPECT_FALSE(result);
-    EXPECT_EQ(result.records, 1);
-    ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
-    EXPECT_TRUE(messages.shown[0].text.startsWith("Ocorreu um erro ao gerar o arquivo XML para Full!\rErro: "))
-        << messages.shown[0].text.toStdString();
+    test::TmpfsMount disk(dir.path(), "size=8k,mode=0777");
+    if (!disk.mounted())
+        GTEST_SKIP() << "a tmpfs cannot be mounted here (needs root)";
+    writeFile(file("Full.xml"), "old file");
+    OutputTable table({{"t", FieldKind::Text, 100}});
+    for (int i = 0; i < 200; ++i)
+        table.append().setText(0, QString(100, QLatin1Char('x')));
+    try {
+        GERA_XML("Full", table, state, messages);
+        FAIL() << "no error";
+    } catch (const ArquivoError &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Não foi possível gravar o arquivo \"")))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Full.xml\": No space left on device")))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(readAll(file("Full.xml")), "old file");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Full.xml"});
 }

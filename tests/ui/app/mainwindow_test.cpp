@@ -170,10 +170,10 @@ TEST_F(MainWindowTest, SideBarGroupsButtonsAndRunLock)
     const Button buttons[] = {
         {"SBGerar", "Gerar Arquivos", "Gerar arquivos XML para Importação no SIGAP", true},
         {"sblog", "Último Log de Erros", "Último Log de Erros", true},
-        {"SBVereador", "Subsídios Vereadores", "Subsídio Vereadores (Somente para o Legislativo)", false},
+        {"SBVereador", "Subsídios Vereadores", "Subsídio Vereadores (Somente para o Legislativo)", true},
         {"sbbalancete", "Balanc.de Verificação", "Balancete de Verificação", false},
-        {"SbEnt", "Config. da Entidade", "Parâmetros da Entidade", false},
-        {"sbUnid", "Unid. Orçamentária", "Parâmetros da Unidade Orçamentária", false},
+        {"SbEnt", "Config. da Entidade", "Parâmetros da Entidade", true},
+        {"sbUnid", "Unid. Orçamentária", "Parâmetros da Unidade Orçamentária", true},
         {"spRestos", "Restos à Pagar", "Parâmetros dos Restos à Pagar", true},
         {"sbanexo", "Anexos do TCE/RO", "Anexos do TCE/RO", true},
     };
@@ -260,27 +260,34 @@ TEST(MainWindowStartUp, ConnectionFailureShowsItsMessageAndEnds)
     EXPECT_FALSE(QFile::exists(inst.dataDir() + QStringLiteral("VEREADOR_RO.XML")));
 }
 
-// The last log: missing or unreadable file gives its message; a log prints with the
+// The last log: a missing file is "not found"; a log that cannot be read and a database error
+// each say what went wrong instead; the wait cursor never stays. A log prints with the
 // installation's header and logo.
 TEST_F(MainWindowTest, ErrorLogViewer)
 {
     TFrmPrincipalXMLRO &w = open();
     const QString logFile = dataFile(QStringLiteral("ERROLOG.XML"));
-    for (const QByteArray &content : {QByteArray(), QByteArray("<DATAPACKET Version=\"2.0\"><METADATA")}) {
-        QFile::remove(logFile);
-        if (!content.isEmpty()) {
-            QFile f(logFile);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(content);
-        }
-        messages.shown.clear();
-        button("sblog")->click();
-        ASSERT_EQ(messages.shown.size(), 1);
-        EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
-        EXPECT_EQ(messages.shown[0].title, QStringLiteral("Atenção"));
-        EXPECT_EQ(messages.shown[0].text, QStringLiteral("Arquivo de Log não Econtrado!"));
-        EXPECT_TRUE(presented.isEmpty());
+    QFile::remove(logFile);
+    button("sblog")->click();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
+    EXPECT_EQ(messages.shown[0].title, QStringLiteral("Atenção"));
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("Arquivo de Log não Econtrado!"));
+
+    {
+        QFile f(logFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<DATAPACKET Version=\"2.0\"><METADATA");
     }
+    messages.shown.clear();
+    button("sblog")->click();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
+    EXPECT_TRUE(messages.shown[0].text.startsWith(QStringLiteral("Não foi possível ler o log de erros.\n")))
+        << messages.shown[0].text.toStdString();
+    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("ERROLOG.XML"))) << messages.shown[0].text.toStdString();
+    EXPECT_TRUE(presented.isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     LogRecord r;
     r.ARQUIVO = QStringLiteral("ORGAO.XML");
@@ -304,6 +311,26 @@ TEST_F(MainWindowTest, ErrorLogViewer)
     for (const report::Item &item : presented[0].pages.first().items)
         images += item.kind == report::Element::Kind::Image ? 1 : 0;
     EXPECT_EQ(images, 1);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A log that is there but whose report header cannot be read from the database names the
+// database error, not a missing log.
+TEST_F(MainWindowTest, ErrorLogViewerReportsADatabaseError)
+{
+    open();
+    saveErrorLog(dataFile(QStringLiteral("ERROLOG.XML")), {});
+    inst.exec(QStringLiteral("DROP TABLE CADCLI"));
+    messages.shown.clear();
+    button("sblog")->click();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].title, QStringLiteral("Erro"));
+    EXPECT_TRUE(messages.shown[0].text.startsWith(
+        QStringLiteral("Erro ao ler o banco de dados para o relatório do log de erros.\n")))
+        << messages.shown[0].text.toStdString();
+    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("CADCLI"))) << messages.shown[0].text.toStdString();
+    EXPECT_TRUE(presented.isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 // The screen preview pages through the report and saves it as PDF.

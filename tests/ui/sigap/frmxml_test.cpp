@@ -212,7 +212,8 @@ TEST_F(GenerationWindowTest, OpensWithEntitiesMonthsAndGroups)
             legend << l->text();
     legend.sort();
     EXPECT_EQ(legend, (QStringList{QStringLiteral("Arquivo Criado com Erros"), QStringLiteral("Arquivo Gerado com Sucesso"),
-                                   QStringLiteral("Arquivo sem Registros"), QStringLiteral("Arquivo sendo Preenchido")}));
+                                   QStringLiteral("Arquivo não Gerado"), QStringLiteral("Arquivo sem Registros"),
+                                   QStringLiteral("Arquivo sendo Preenchido")}));
     EXPECT_EQ(c<QPushButton>("gerar")->text(), QStringLiteral("&Gerar"));
     EXPECT_EQ(c<QPushButton>("Fechar")->text(), QStringLiteral("Fecha&r"));
     EXPECT_NE(c<QProgressBar>("p1"), nullptr);
@@ -334,7 +335,7 @@ TEST_F(GenerationWindowTest, FullRunFillsTheList)
     EXPECT_EQ(lst->topLevelItemCount(), kComplementares);
 }
 
-// "Cancela&r" while a file is being produced: that file is marked with errors, nothing more
+// "Cancela&r" while a file is being produced: that file is marked not generated, nothing more
 // runs, the previous log stays, the window and the main window's buttons unlock, and a
 // press on "&Gerar" meanwhile starts nothing.
 TEST_F(GenerationWindowTest, CancelInsideAFile)
@@ -360,9 +361,12 @@ TEST_F(GenerationWindowTest, CancelInsideAFile)
         EXPECT_FALSE(sameIcon(r.icon, art::Pic::StatusErrors)) << r.name.toStdString();
         EXPECT_FALSE(sameIcon(r.icon, art::Pic::StatusFilling)) << r.name.toStdString();
     }
+    // The file in progress was not made: no count, date or size, and its own icon.
     const Row cancelled = row(lst, 2);
-    EXPECT_EQ(cancelled.count, QStringLiteral("1"));
-    EXPECT_TRUE(sameIcon(cancelled.icon, art::Pic::StatusErrors));
+    EXPECT_EQ(cancelled.count, QString());
+    EXPECT_EQ(cancelled.size, QString());
+    EXPECT_EQ(cancelled.date, QString());
+    EXPECT_TRUE(sameIcon(cancelled.icon, art::Pic::StatusNotGenerated));
     EXPECT_TRUE(messages.shown.isEmpty()) << "no closing message";
     EXPECT_EQ(errorLogBytes(), previous);
     expectUnlocked();
@@ -394,4 +398,22 @@ TEST_F(GenerationWindowTest, CancelBetweenTwoFiles)
     c<QPushButton>("gerar")->click();
     EXPECT_EQ(lst->topLevelItemCount(), kComplementares);
     EXPECT_NE(errorLogBytes(), previous);
+}
+
+// A run that fails shows why in its message, and leaves the window unlocked with the normal
+// cursor and the previous log in place.
+TEST_F(GenerationWindowTest, AFailedRunShowsItsReason)
+{
+    prepareComplementares();
+    const QByteArray previous = writePreviousLog();
+    inst.exec(QStringLiteral("ALTER TABLE TABFUNCAO DROP NOME"));
+    c<QPushButton>("gerar")->click();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].title, QStringLiteral("Erro"));
+    const QString text = messages.shown[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Erro na Geração dos Arquivos!\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("NOME"))) << text.toStdString();
+    EXPECT_GT(text.size(), QStringLiteral("Erro na Geração dos Arquivos!\n").size() + 10) << text.toStdString();
+    EXPECT_EQ(errorLogBytes(), previous);
+    expectUnlocked();
 }

@@ -119,14 +119,14 @@ private:
     int m_seq = 0;
 };
 
-// The month is recomputed for the chosen entity and every stored period up to the month is
-// written, all with the month's date; balances go to the debit or credit column by nature.
-TEST_F(BalanceteFileTest, WritesEveryStoredPeriodUpToTheMonthSplitByNature)
+// The month is recomputed for the chosen entity and only the month's period is written, with
+// the month's date; balances go to the debit or credit column by nature.
+TEST_F(BalanceteFileTest, WritesTheMonthsPeriodSplitByNature)
 {
     post(1, QDate(2008, 12, 31), FORN, "0", "1500");   // opening balance
     post(1, QDate(2009, 3, 10), FORN, "200", "0");
     post(1, QDate(2009, 3, 12), FORN2, "0", "50");
-    storeRow(2, 1, FORN, -1500, 0, 0);    // February, computed earlier
+    storeRow(2, 1, FORN, -1500, 0, 0);    // February, computed earlier: not in March's file
     storeRow(4, 1, FORN, -1300, 0, 0);    // after the month: not in the file
     entity(2, 200);
     storeRow(3, 2, FORN, -10, 0, 0);      // another entity: filtered out
@@ -146,7 +146,6 @@ TEST_F(BalanceteFileTest, WritesEveryStoredPeriodUpToTheMonthSplitByNature)
                            QString::fromLatin1(sistema)};
     };
     const QList<QStringList> expected = {
-        rec("21110000000000000000", "0.00", "-1500.00", "0.00", "0.00", "0.00", "-1500.00", "FORNECEDORES", "A", "04", "P"),
         rec("21110000000000000000", "0.00", "-1500.00", "200.00", "0.00", "0.00", "-1300.00", "FORNECEDORES", "A", "04", "P"),
         rec("21110000000000100000", "0.00", "0.00", "0.00", "50.00", "0.00", "-50.00", "FORNECEDORES A PAGAR", "A", "10", ""),
         rec("20000000000000000000", "0.00", "0.00", "200.00", "50.00", "0.00", "0.00", "PASSIVO", "S", "01", ""),
@@ -169,9 +168,60 @@ TEST_F(BalanceteFileTest, WritesEveryStoredPeriodUpToTheMonthSplitByNature)
 
     ASSERT_EQ(run->files().size(), 1);
     EXPECT_EQ(run->files().first().name, QStringLiteral("BALANCETEVERIFICACAO.XML"));
-    EXPECT_EQ(run->files().first().count, 4);
+    EXPECT_EQ(run->files().first().count, 3);
     EXPECT_EQ(run->files().first().status, FileStatus::WithErrors);
     EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+// Every computed period stays in the table. Generating December, then May, then December again
+// gives each month's file that month's figures only, one record per entity and account, and
+// the second December file equals the first.
+TEST_F(BalanceteFileTest, EachMonthsFileHoldsOnlyItsOwnPeriodWhateverWasComputedBefore)
+{
+    post(1, QDate(2008, 12, 31), FORN, "0", "1000");   // opening balance
+    post(1, QDate(2009, 5, 10), FORN, "300", "0");
+    post(1, QDate(2009, 12, 10), FORN, "0", "40");
+    {
+        const std::unique_ptr<Database> computing = inst.database();
+        TrialBalance balance(*computing, messages);
+        for (int mes : {1, 3, 5, 8, 11})
+            balance.CALCULA_BALANCETE(mes, TrialBalance::Isolado, QStringLiteral("01"));
+    }
+
+    struct Case
+    {
+        const char *mes;
+        const char *movement; // FORN: opening, debit, credit, closing
+    };
+    const Case cases[] = {
+        {"12", "2009-12-31|-700.00|0.00|40.00|-740.00"},
+        {"05", "2009-05-31|-1000.00|300.00|0.00|-700.00"},
+        {"12", "2009-12-31|-700.00|0.00|40.00|-740.00"},
+    };
+    QByteArray firstDecember;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mes);
+        const QByteArray file = generate(QStringLiteral("01"), QString::fromLatin1(c.mes));
+        const QList<QStringList> got = fileRecords(file, QStringLiteral("BalanceteVerificacao"));
+        QStringList accounts;
+        for (const QStringList &r : got) {
+            accounts << r[2];
+            EXPECT_EQ(r[1], QString::fromLatin1(c.movement).left(10));
+            if (r[2] == QLatin1String("21110000000000000000"))
+                EXPECT_EQ(QStringList({r[1], r[5], r[6], r[7], r[9]}).join(QLatin1Char('|')),
+                          QString::fromLatin1(c.movement));
+        }
+        accounts.sort();
+        // One record per account with figures (the account and its synthetic parent), each once.
+        EXPECT_EQ(accounts, (QStringList{QStringLiteral("20000000000000000000"), QStringLiteral("21110000000000000000")}));
+        EXPECT_EQ(run->files().first().count, 2);
+        if (QLatin1String(c.mes) == QLatin1String("12")) {
+            if (firstDecember.isEmpty())
+                firstDecember = file;
+            else
+                EXPECT_EQ(file, firstDecember);
+        }
+    }
 }
 
 // With all entities the joint trial balance is recomputed: every entity's rows are written;

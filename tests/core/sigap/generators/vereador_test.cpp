@@ -161,3 +161,27 @@ TEST_F(VereadorFile, CancelledRunAndUnreadableRegisterWriteNothing)
     EXPECT_EQ(readBytes(registerFile), broken);
     EXPECT_FALSE(QFile::exists(outputFile()));
 }
+
+// What a confirmation of the register saves is what the file carries.
+TEST_F(VereadorFile, CarriesTheRowsAsAConfirmationSavedThem)
+{
+    VereadorRegister reg;
+    reg.confirm({{"0012", QDate(2009, 3, 31), QString::fromUtf8("JOÃO  DA SILVA"), "123.456.789-01", "1500.5", "0,25", ""},
+                 {"12", QDate(2009, 3, 31), "ANA", "98765432100", "1234,567", "", ""}},
+                registerFile);
+    prepare("01", "03");
+    runGenerator(generators::Vereador(), *run);
+    EXPECT_EQ(readBytes(outputFile()),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<SubsidioVereadores>\r\n<ElemSubsidioVereadores>\r\n"
+              "<subCodigoEntidade>12</subCodigoEntidade>\r\n<subMesAnoMovimento>2009-03-31</subMesAnoMovimento>\r\n"
+              "<subNomeVereador>ANA</subNomeVereador>\r\n<subCPF>98765432100</subCPF>\r\n"
+              "<subMensal>1234.56</subMensal>\r\n<subExtraordinario>0.00</subExtraordinario>\r\n"
+              "<subTotal>1234.56</subTotal>\r\n</ElemSubsidioVereadores>\r\n</SubsidioVereadores>\r\n");
+    prepare("00", "03");
+    runGenerator(generators::Vereador(), *run);
+    EXPECT_EQ(writtenNames().join(','), "JOAO DA SILVA,ANA");
+    const QString text = QString::fromUtf8(readBytes(outputFile()));
+    EXPECT_TRUE(text.contains("<subMensal>1500.5</subMensal>\r\n<subExtraordinario>0.25</subExtraordinario>\r\n"
+                              "<subTotal>1500.75</subTotal>"))
+        << text.toStdString();
+}
