@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench package clean
+.PHONY: all deps configure build run test bench fuzz package clean
 
 all: build
 
@@ -26,6 +26,10 @@ test: build
 
 bench: build
 	@bash bench/run.sh $(BUILD_DIR)
+
+# libFuzzer targets with the sanitizers, FUZZ_SECONDS (default 60) per target; not part of test.
+fuzz:
+	@bash scripts/fuzz.sh build-fuzz
 
 package: build
 	@cd $(BUILD_DIR) && cpack -G DEB

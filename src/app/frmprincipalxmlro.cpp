@@ -300,14 +300,14 @@ QWidget *TFrmPrincipalXMLRO::activeChild() const
     return sub ? sub->widget() : nullptr;
 }
 
-void TFrmPrincipalXMLRO::openChild(QWidget *child)
+bool TFrmPrincipalXMLRO::openChild(QWidget *child)
 {
     // One child window at a time: the current one is closed and freed first.
     const QList<QMdiSubWindow *> subs = m_mdi->subWindowList();
     for (QMdiSubWindow *sub : subs) {
         if (!sub->close()) {
             delete child; // the current window refused to close (a run is in progress)
-            return;
+            return false;
         }
         delete sub;
     }
@@ -325,6 +325,7 @@ void TFrmPrincipalXMLRO::openChild(QWidget *child)
     child->show();
     setUpdatesEnabled(true);
     m_mdi->setActiveSubWindow(sub);
+    return true;
 }
 
 QList<QToolButton *> TFrmPrincipalXMLRO::lockedButtons() const
@@ -348,8 +349,15 @@ void TFrmPrincipalXMLRO::SBGerarClick()
 {
     auto *window = new TFrmXML(m_db, m_messages);
     connect(window, &TFrmXML::runLockChanged, this, &TFrmPrincipalXMLRO::setRunLocked);
-    openChild(window);
-    window->FormShow();
+    if (openChild(window))
+        window->FormShow();
+}
+
+void TFrmPrincipalXMLRO::cancelRun()
+{
+    for (QMdiSubWindow *sub : m_mdi->subWindowList())
+        if (auto *generation = qobject_cast<TFrmXML *>(sub->widget()))
+            generation->run().cancel();
 }
 
 void TFrmPrincipalXMLRO::sbbalanceteClick()

@@ -62,7 +62,9 @@ public:
     bool FormShow();
 
     // Closes and frees the current child window, then shows child maximised in its place.
-    void openChild(QWidget *child);
+    // When the current child refuses to close (a run in progress or still unwinding), child
+    // is freed instead and false is returned: the caller must not use it any more.
+    bool openChild(QWidget *child);
     QWidget *activeChild() const;
     QMdiArea *mdiArea() const { return m_mdi; }
 
@@ -72,6 +74,8 @@ public:
     // Disables or enables the nine buttons while a generation run is in progress.
     void setRunLocked(bool locked);
     bool isRunLocked() const { return m_runLocked; }
+    // Cancels the generation run in progress, if any, as its "Cancelar" does.
+    void cancelRun();
 
     // Button handlers.
     void SBGerarClick();

@@ -156,6 +156,11 @@ ElfDynamic readElfDynamic(const QString &fileName)
     return result;
 }
 
+ElfDynamic parseElfDynamic(const QByteArray &bytes)
+{
+    return parse(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size());
+}
+
 QList<LoadedModule> loadedModules()
 {
     QList<LoadedModule> list;

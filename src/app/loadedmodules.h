@@ -2,6 +2,7 @@
 // their ELF dynamic sections say: own name (SONAME) and required libraries (DT_NEEDED).
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,8 @@ struct ElfDynamic
 
 // Reads the dynamic section of an ELF file (32 or 64 bits, either byte order).
 ElfDynamic readElfDynamic(const QString &fileName);
+// The same for a file's bytes in memory.
+ElfDynamic parseElfDynamic(const QByteArray &bytes);
 
 struct LoadedModule
 {

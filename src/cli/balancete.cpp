@@ -189,6 +189,8 @@ int run(const QStringList &args)
     try {
         Database db{ZeltIni(iniPathOption(options))};
         db.create();
+        if (bal.sel.tipo == TrialBalance::Isolado && !entityExists(db, bal.sel.entidade.trimmed().toLongLong()))
+            return ExitFailure;
         applySameCode(db, bal);
         return verOnly ? visualizar(db, bal, pdf, publicarPdf) : recalcular(db, bal);
     } catch (const std::exception &e) {

@@ -1,5 +1,7 @@
 #include "cli/clisupport.h"
 
+#include "data/database.h"
+
 #include "config/zeltini.h"
 #include "sigap/run.h"
 
@@ -123,6 +125,17 @@ QString iniPathOption(const ParsedOptions &options)
 {
     const QString path = options.value(QStringLiteral("ini"));
     return path.isEmpty() ? ZeltIni::defaultPath() : QFileInfo(path).absoluteFilePath();
+}
+
+bool entityExists(Database &db, qint64 code)
+{
+    for (const QVariantMap &row : db.rows(QStringLiteral("SELECT EMPRESA FROM TABEMPRESA")))
+        if (row.value(QStringLiteral("EMPRESA")).toLongLong() == code)
+            return true;
+    err() << "Entidade " << QStringLiteral("%1").arg(code, 2, 10, QLatin1Char('0'))
+          << " não encontrada no cadastro de entidades (TABEMPRESA).\n";
+    err().flush();
+    return false;
 }
 
 } // namespace sigap::cli

@@ -11,6 +11,10 @@
 
 #include <exception>
 
+namespace sigap {
+class Database;
+}
+
 namespace sigap::cli {
 
 // Exit statuses shared by the commands.
@@ -70,5 +74,9 @@ public:
 
 // The ini file to use: --ini or the one beside the executable.
 QString iniPathOption(const ParsedOptions &options);
+
+// Whether the entity is in the register of entities (TABEMPRESA); when it is not, says so
+// on stderr. Commands refuse an entity that does not exist with ExitFailure.
+bool entityExists(Database &db, qint64 code);
 
 } // namespace sigap::cli

@@ -4,6 +4,7 @@
 
 #include "config/zeltini.h"
 #include "data/database.h"
+#include "data/termination.h"
 #include "sigap/run.h"
 
 #include <QElapsedTimer>
@@ -17,10 +18,6 @@
 namespace sigap::cli {
 
 namespace {
-
-volatile std::sig_atomic_t g_interrupted = 0;
-
-extern "C" void onInterrupt(int) { g_interrupted = 1; }
 
 const char *kHelp =
     "Uso: sigap-ro-cli gerar --mes MM --pasta PASTA [opções]\n"
@@ -44,7 +41,9 @@ const char *kHelp =
     "  1    arquivos gerados, com erros registrados no log\n"
     "  2    a geração não começou (uma verificação a impediu; a mensagem sai em stderr)\n"
     "  3    falha (banco de dados, arquivos ou argumentos inválidos)\n"
-    "  130  geração cancelada (Ctrl+C)\n";
+    "  130  geração cancelada (Ctrl+C, SIGINT)\n"
+    "  143  geração cancelada por SIGTERM (desligamento, kill)\n"
+    "  129  geração cancelada por SIGHUP (terminal fechado)\n";
 
 // The file table, one row as each file is finished, and a progress line on a terminal.
 class TerminalObserver : public RunObserver
@@ -99,8 +98,10 @@ public:
 
     void processEvents() override
     {
-        if (g_interrupted && m_run && m_run->isLocked()) {
-            g_interrupted = 0;
+        // A signal cancels the run as the window's "Cancelar" does, once the run holds
+        // its lock (before that, the run has nothing to cancel yet).
+        if (termination::pending() != 0 && !m_cancelled && m_run && m_run->isLocked()) {
+            m_cancelled = true;
             clearProgress();
             err() << "Cancelando a geração...\n";
             err().flush();
@@ -143,6 +144,7 @@ private:
     bool m_tempos;
     QElapsedTimer m_fileClock; // since the file in progress was started
     GenerationRun *m_run = nullptr;
+    bool m_cancelled = false;
     bool m_headerShown = false;
     QString m_file;
     int m_done = 0, m_total = 0, m_overallDone = 0, m_overallTotal = 0;
@@ -208,46 +210,43 @@ int runGerar(const QStringList &args)
         return ExitFailure;
     }
 
+    // From here on SIGINT, SIGTERM and SIGHUP cancel the job instead of ending the process
+    // in the middle of a file.
+    termination::Deferral deferral;
+    const auto cancelled = [](int signal) {
+        err() << "Geração cancelada: o log de erros não foi gravado.\n";
+        err().flush();
+        return signal == SIGINT ? int(ExitCancelled) : termination::exitStatus(signal);
+    };
+
     StderrMessages messages;
     TerminalObserver observer(isatty(fileno(stdout)) != 0, options.has(QStringLiteral("tempos")));
     try {
         Database db{ZeltIni(iniPath)};
         db.create();
 
-        if (run.entidade != QLatin1String("00")) {
-            bool exists = false;
-            for (const QVariantMap &row : db.rows(QStringLiteral("SELECT EMPRESA FROM TABEMPRESA")))
-                if (row.value(QStringLiteral("EMPRESA")).toLongLong() == periodo.entidade)
-                    exists = true;
-            if (!exists) {
-                err() << "Entidade " << run.entidade << " não encontrada no cadastro de entidades (TABEMPRESA).\n";
-                err().flush();
-                return ExitFailure;
-            }
-        }
+        if (run.entidade != QLatin1String("00") && !entityExists(db, periodo.entidade))
+            return ExitFailure;
+
+        if (termination::pending() != 0)
+            return cancelled(termination::pending());
 
         GenerationRun generation(db, messages, observer);
         observer.setRun(&generation);
-        const auto previous = std::signal(SIGINT, onInterrupt);
-        RunOutcome outcome;
-        try {
-            outcome = generation.execute(run);
-        } catch (...) {
-            std::signal(SIGINT, previous);
-            throw;
-        }
-        std::signal(SIGINT, previous);
+        const RunOutcome outcome = generation.execute(run);
         observer.finish();
 
+        // A signal that came after the last file was complete cancels nothing: the run's
+        // own outcome stands.
+        if (termination::pending() != 0 && outcome != RunOutcome::Completed)
+            return cancelled(termination::pending());
         switch (outcome) {
         case RunOutcome::Completed:
             return generation.state().ErroNaGeracao ? ExitWithDefects : ExitOk;
         case RunOutcome::NotStarted:
             return ExitNotStarted;
         case RunOutcome::Cancelled:
-            err() << "Geração cancelada: o log de erros não foi gravado.\n";
-            err().flush();
-            return ExitCancelled;
+            return cancelled(SIGINT);
         case RunOutcome::Failed:
             if (!generation.failureDetail().isEmpty() && !messages.lastText.contains(generation.failureDetail()))
                 err() << "Detalhe do erro: " << terminalText(generation.failureDetail()) << "\n";
@@ -256,6 +255,8 @@ int runGerar(const QStringList &args)
         }
     } catch (const std::exception &e) {
         observer.finish();
+        if (termination::pending() != 0)
+            return cancelled(termination::pending());
         err() << "Erro: " << terminalText(errorMessage(e)) << "\n";
         err().flush();
         return ExitFailure;

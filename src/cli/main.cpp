@@ -1,5 +1,6 @@
 // sigap-ro-cli: the program's jobs without a display.
 #include "cli/command.h"
+#include "data/termination.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -69,6 +70,9 @@ int main(int argc, char **argv)
         application = std::make_unique<QCoreApplication>(argc, argv);
     }
     QCoreApplication &app = *application;
+    // The program's own answer to SIGINT, SIGTERM and SIGHUP: a generation run is cancelled,
+    // any other command ends at once (see termination.h).
+    sigap::termination::install();
     QStringList args = app.arguments().mid(1);
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -49,13 +49,10 @@ QString iniValue(QString value)
 }
 
 // Every key of section "ZELT" (keys upper-cased; the first occurrence of a key wins).
-QHash<QString, QString> readSection(const QString &path)
+QHash<QString, QString> readSection(const QByteArray &bytes)
 {
     QHash<QString, QString> keys;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return keys;
-    const QString text = iniText(file.readAll());
+    const QString text = iniText(bytes);
     bool inZelt = false;
     const auto lines = text.split(QLatin1Char('\n'));
     for (QString line : lines) {
@@ -125,7 +122,13 @@ ZeltIni::ZeltIni(QString path) : m_path(std::move(path)) {}
 
 ZeltValues ZeltIni::read() const
 {
-    const QHash<QString, QString> keys = readSection(m_path);
+    QFile file(m_path);
+    return parse(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+}
+
+ZeltValues ZeltIni::parse(const QByteArray &bytes)
+{
+    const QHash<QString, QString> keys = readSection(bytes);
     ZeltValues v;
     v.ano = keys.value(QStringLiteral("ANO"));
     v.servidor = keys.value(QStringLiteral("SERVIDOR"));

@@ -1,6 +1,7 @@
 // The installation's ini file "Zelt.ini" (section "ZELT") and the path codes composed from it.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include "data/error.h"
@@ -49,6 +50,8 @@ public:
 
     // Reads the file now; a missing file or key yields the defaults.
     ZeltValues read() const;
+    // The values of an ini file's contents.
+    static ZeltValues parse(const QByteArray &bytes);
 
 private:
     QString m_path;

@@ -489,8 +489,12 @@ DataPacket readDataPacket(const QString &nativeFile)
     if (!file.open(QIODevice::ReadOnly))
         throw DataPacketError(
             QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(nativeFile, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    return PacketReader(nativeFile).read(packetText(bytes));
+    return parseDataPacket(file.readAll(), nativeFile);
+}
+
+DataPacket parseDataPacket(const QByteArray &bytes, const QString &name)
+{
+    return PacketReader(name).read(packetText(bytes));
 }
 
 void writeDataPacket(const QString &nativeFile, const DataPacket &packet)

@@ -2,6 +2,7 @@
 // <DATAPACKET Version="2.0"> form written by the accounting product's dataset engine.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -49,6 +50,8 @@ struct DataPacket
 // RowState deleted, and originals replaced by a following modified row, are dropped.
 // Throws DataPacketError naming the file when it is missing or cannot be parsed.
 DataPacket readDataPacket(const QString &nativeFile);
+// The same for a packet's bytes; name is the file named in the messages.
+DataPacket parseDataPacket(const QByteArray &bytes, const QString &name);
 
 // Writes a merged packet (no CHANGE_LOG, no RowState) in Windows-1252, replacing the file
 // atomically; on failure the previous file stays and DataPacketError is thrown.

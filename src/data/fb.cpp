@@ -1,8 +1,10 @@
 // Attachments, transactions and errors of the Firebird layer.
 #include "data/fbimpl.h"
+#include "data/termination.h"
 #include "data/win1252.h"
 
 #include <algorithm>
+#include <ibase.h>
 
 using namespace Firebird;
 
@@ -75,6 +77,12 @@ Attachment attach(const QString &location, bool create, bool forcedWrites = true
     Attachment attachment;
     auto *d = attachment.impl();
     const auto *buffer = reinterpret_cast<const unsigned char *>(params.constData());
+    // The first attach loads the client library's signal handlers: the program takes its
+    // own back, whether the attach succeeded or not.
+    struct Reclaim
+    {
+        ~Reclaim() { termination::reclaim(); }
+    } reclaim;
     d->att = create ? provider()->createDatabase(&d->status, path.constData(), unsigned(params.size()), buffer)
                     : provider()->attachDatabase(&d->status, path.constData(), unsigned(params.size()), buffer);
     return attachment;
@@ -96,6 +104,18 @@ QString statusText(const IStatus *status)
     while (fb_interpret(buffer, sizeof buffer, &vector) > 0)
         lines << decode1252(buffer, int(qstrlen(buffer)));
     return lines.isEmpty() ? QStringLiteral("Erro desconhecido do banco de dados.") : lines.join(QLatin1Char('\n'));
+}
+
+QList<long> statusCodes(const IStatus *status)
+{
+    // Clusters of the vector: isc_arg_gds carries an error code; the other tags carry one
+    // argument each.
+    QList<long> codes;
+    const ISC_STATUS *v = status->getErrors();
+    for (int i = 0; v[i] != isc_arg_end && i < 64; i += v[i] == isc_arg_cstring ? 3 : 2)
+        if (v[i] == isc_arg_gds)
+            codes << long(v[i + 1]);
+    return codes;
 }
 
 namespace {

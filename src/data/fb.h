@@ -12,6 +12,7 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <QList>
 #include "data/error.h"
 
 namespace sigap::fb {
@@ -21,7 +22,17 @@ namespace sigap::fb {
 class Error : public ProgramError
 {
 public:
-    using ProgramError::ProgramError;
+    // codes: the driver's error codes (isc_...) of the status, in order; empty for errors
+    // of this layer.
+    explicit Error(const QString &message, QList<long> codes = {})
+        : ProgramError(message), m_codes(std::move(codes))
+    {
+    }
+    const QList<long> &codes() const { return m_codes; }
+    bool has(long code) const { return m_codes.contains(code); }
+
+private:
+    QList<long> m_codes;
 };
 
 // Named parameters: ":MES" in the statement binds the entry "MES" (case-insensitive).

@@ -15,6 +15,8 @@ Firebird::IMaster *master();
 
 // The driver's text of a status vector (one line per message), decoded.
 QString statusText(const Firebird::IStatus *status);
+// The error codes (isc_...) of a status vector, in order.
+QList<long> statusCodes(const Firebird::IStatus *status);
 
 // A status wrapper for the OO API that turns an error into fb::Error at once.
 class Status : public Firebird::BaseStatusWrapper<Status>
@@ -28,7 +30,7 @@ public:
     static void checkException(Status *status)
     {
         if (status->dirty && (status->getState() & Firebird::IStatus::STATE_ERRORS))
-            throw Error(statusText(status));
+            throw Error(statusText(status), statusCodes(status));
     }
 };
 

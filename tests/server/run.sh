@@ -91,8 +91,13 @@ if grep -q -i "error\|unavailable\|failed" "$WORK/probe.log"; then
   exit 1
 fi
 
+# The test that stops the server runs alone, last, and only against a server started here.
 set +e
-SIGAP_SERVER_DATA="$DATA" "$SUITE"
+SIGAP_SERVER_DATA="$DATA" "$SUITE" --gtest_filter='-*ServerStopped*'
 status=$?
+if [ "$status" -eq 0 ]; then
+  SIGAP_SERVER_DATA="$DATA" SIGAP_SERVER_PID="$FB_PID" "$SUITE" --gtest_filter='*ServerStopped*'
+  status=$?
+fi
 set -e
 exit "$status"

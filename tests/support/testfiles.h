@@ -2,8 +2,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
+#include <QStringList>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +48,30 @@ inline void writeBytes(const QString &path, const QByteArray &bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     ASSERT_EQ(file.write(bytes), bytes.size()) << path.toStdString();
+}
+
+// What is wrong with an output folder after a run that stopped: each file that is not a
+// complete XML document of its own ("NAME: reason"); empty when everything left is complete.
+inline QStringList incompleteXmlFiles(const QString &folder)
+{
+    QStringList problems;
+    for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+        if (info.suffix().compare(QLatin1String("xml"), Qt::CaseInsensitive) != 0) {
+            problems << info.fileName() + QStringLiteral(": not an output file");
+            continue;
+        }
+        QFile file(info.filePath());
+        if (!file.open(QIODevice::ReadOnly) || file.size() == 0) {
+            problems << info.fileName() + QStringLiteral(": empty");
+            continue;
+        }
+        QXmlStreamReader xml(&file);
+        while (!xml.atEnd())
+            xml.readNext();
+        if (xml.hasError())
+            problems << info.fileName() + QStringLiteral(": ") + xml.errorString();
+    }
+    return problems;
 }
 
 } // namespace sigap::test

@@ -17,6 +17,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QMdiArea>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -370,6 +372,49 @@ TEST_F(GenerationWindowTest, CancelInsideAFile)
     EXPECT_TRUE(messages.shown.isEmpty()) << "no closing message";
     EXPECT_EQ(errorLogBytes(), previous);
     expectUnlocked();
+}
+
+// After "Cancela&r" the side bar is enabled while the run still unwinds: "Gerar Arquivos"
+// pressed then cannot replace the generation window, which refuses to close. The window
+// stays, working, and the new one is never shown nor used.
+TEST_F(GenerationWindowTest, SideBarDuringTheUnwindingKeepsTheWindow)
+{
+    prepareComplementares();
+    QPointer<TFrmXML> running = frm;
+    QMdiArea *mdi = control<QMdiArea>(main.get(), "mdiArea");
+    bool pressed = false;
+    int windowsMeanwhile = -1;
+    QObject::connect(list()->model(), &QAbstractItemModel::rowsInserted, frm, [&] {
+        if (list()->topLevelItemCount() == 3 && !pressed) {
+            pressed = true;
+            QTimer::singleShot(0, frm, [&] {
+                c<QPushButton>("Fechar")->click();
+                ASSERT_TRUE(control<QToolButton>(main.get(), "SBGerar")->isEnabled());
+                control<QToolButton>(main.get(), "SBGerar")->click();
+                windowsMeanwhile = int(mdi->subWindowList().size());
+            });
+        }
+    });
+    c<QPushButton>("gerar")->click();
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(windowsMeanwhile, 1);
+    ASSERT_TRUE(running);
+    ASSERT_EQ(mdi->subWindowList().size(), 1);
+    EXPECT_EQ(main->activeChild(), running.data());
+    EXPECT_EQ(main->findChildren<TFrmXML *>().size(), 1);
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.first().text.toStdString();
+
+    // Once unwound, the window closes and "Gerar Arquivos" replaces it.
+    control<QToolButton>(main.get(), "SBGerar")->click();
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(running.isNull());
+    ASSERT_EQ(mdi->subWindowList().size(), 1);
+    auto *fresh = qobject_cast<TFrmXML *>(main->activeChild());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(control<QComboBox>(fresh, "cbent")->count(), 3) << "the new window was shown (FormShow)";
 }
 
 // "Cancela&r" between two files: the run ends before the next file; the finished rows keep

@@ -1,0 +1,46 @@
+// The desktop program driven from a test: it starts as sigap-ro does and, once the main window
+// is on screen, opens the generation window and starts a run of December into the folder
+// given as "--gerar FOLDER". "run locked" on stdout tells that the run is in progress.
+#include "app/desktop.h"
+#include "app/frmprincipalxmlro.h"
+#include "sigap/ui/frmxml.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+int main(int argc, char **argv)
+{
+    const char *folder = nullptr;
+    std::vector<char *> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--gerar") == 0 && i + 1 < argc)
+            folder = argv[++i];
+        else
+            args.push_back(argv[i]);
+    }
+    int count = int(args.size());
+    args.push_back(nullptr);
+    return sigap::runDesktop(count, args.data(), [folder](sigap::TFrmPrincipalXMLRO &window) {
+        if (!folder)
+            return;
+        QTimer::singleShot(0, &window, [&window, folder] {
+            window.SBGerarClick();
+            auto *generation = qobject_cast<sigap::TFrmXML *>(window.activeChild());
+            if (!generation)
+                return;
+            QObject::connect(generation, &sigap::TFrmXML::runLockChanged, [](bool locked) {
+                std::printf(locked ? "run locked\n" : "run unlocked\n");
+                std::fflush(stdout);
+            });
+            generation->CbMes->setCurrentIndex(11);
+            generation->edtLocal->setText(QString::fromLocal8Bit(folder) + QLatin1Char('/'));
+            generation->gerar->click();
+        });
+    });
+}
