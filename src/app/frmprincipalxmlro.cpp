@@ -4,8 +4,10 @@
 #include "app/groupbar.h"
 #include "config/zeltini.h"
 #include "data/database.h"
+#include "registers/ui/frmrestosmanu.h"
 #include "reports/errorlogreport.h"
 #include "reports/reportheader.h"
+#include "reports/ui/frmaguarde.h"
 #include "reports/ui/reportpreview.h"
 #include "reports/print/reportrender.h"
 #include "registers/ui/frmconfigentidade.h"
@@ -207,9 +209,10 @@ void TFrmPrincipalXMLRO::buildSideBar()
     handler(SBVereador, &TFrmPrincipalXMLRO::SBVereadorClick);
     handler(SbEnt, &TFrmPrincipalXMLRO::SbEntClick);
     handler(sbUnid, &TFrmPrincipalXMLRO::sbUnidClick);
+    handler(spRestos, &TFrmPrincipalXMLRO::spRestosClick);
 
     // Windows that this version does not have yet: shown, but not usable.
-    m_unavailable = {spRestos};
+    m_unavailable = {};
     for (QToolButton *b : m_unavailable)
         b->setToolTip(b->toolTip() + QStringLiteral("\n(Não disponível nesta versão do programa.)"));
     updateButtons();
@@ -496,6 +499,14 @@ void TFrmPrincipalXMLRO::sbanexoClick()
     }
     m_annexPid = pid;
     m_annexStarted = processStartTime(pid);
+}
+
+void TFrmPrincipalXMLRO::spRestosClick()
+{
+    // The wait window stays up while the list loads and goes with the window, however it ends.
+    WaitWindow<TfrmAguardeVista> wait;
+    TfrmrestosManu window(m_db, m_messages, this);
+    window.exec();
 }
 
 void TFrmPrincipalXMLRO::SPFECHARClick()

@@ -86,6 +86,7 @@ public:
     void sbbalanceteClick();
     void sbanexoClick();
     void SPFECHARClick();
+    void spRestosClick();
 
     // The annex program this window started (0 when none).
     qint64 annexProcessId() const { return m_annexPid; }

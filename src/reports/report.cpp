@@ -87,8 +87,9 @@ struct Prepared
 class Layouter
 {
 public:
-    Layouter(const Definition &def, const TextMeasure &measure, const QDateTime &printed, PageSink onPage)
-        : m_def(def), m_measure(measure), m_printed(printed), m_onPage(std::move(onPage))
+    Layouter(const Definition &def, const TextMeasure &measure, const QDateTime &printed, PageSink onPage,
+             int totalPages = 0)
+        : m_def(def), m_measure(measure), m_printed(printed), m_onPage(std::move(onPage)), m_totalPages(totalPages)
     {
         m_bottom = def.pageSize.height() - def.marginBottom - def.pageFooter.height;
     }
@@ -155,6 +156,7 @@ private:
         Context c;
         c.row = row;
         c.page = m_pageCount;
+        c.pageCount = m_totalPages;
         c.printed = m_printed;
         return c;
     }
@@ -382,6 +384,7 @@ private:
     const TextMeasure &m_measure;
     QDateTime m_printed;
     PageSink m_onPage;
+    int m_totalPages = 0; // the report's page count, known on a second pass
     Page m_page;       // the page being filled
     int m_pageCount = 0; // pages started so far (the current page's number)
     double m_y = 0;
@@ -415,7 +418,29 @@ Document layout(const Definition &definition, const QList<QVariantMap> &rows,
 void layout(const Definition &definition, const RowSource &nextRow, const TextMeasure &measure,
             const QDateTime &printed, const PageSink &onPage)
 {
-    Layouter(definition, measure, printed, onPage).run(nextRow);
+    if (!definition.twoPasses) {
+        Layouter(definition, measure, printed, onPage).run(nextRow);
+        return;
+    }
+    // The first pass counts the pages; texts showing the count have a fixed width, so the
+    // second pass breaks the pages where the first did.
+    QList<QVariantMap> rows;
+    QVariantMap row;
+    while (nextRow(row))
+        rows << row;
+    auto replay = [&rows](int &next) {
+        return [&rows, &next](QVariantMap &r) {
+            if (next >= rows.size())
+                return false;
+            r = rows[next++];
+            return true;
+        };
+    };
+    int pages = 0;
+    int first = 0;
+    Layouter(definition, measure, printed, [&pages](Page &&) { ++pages; }).run(replay(first));
+    int second = 0;
+    Layouter(definition, measure, printed, onPage, pages).run(replay(second));
 }
 
 } // namespace sigap::report

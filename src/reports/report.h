@@ -32,6 +32,7 @@ struct Context
 {
     const QVariantMap *row = nullptr; // the row being printed (null on an empty report)
     int page = 1;                     // 1-based page number
+    int pageCount = 0;                // pages of the whole report (0 unless the definition asks for two passes)
     QDateTime printed;                // moment of printing
 
     QVariant value(const QString &field) const;
@@ -92,6 +93,7 @@ struct Definition
     Band summary;                        // after the last row
     Band noData;                         // printed instead of groups and detail when there are no rows
     Band pageFooter;
+    bool twoPasses = false;              // lay out twice so that texts can show the page count
 
     double bodyWidth() const { return pageSize.width() - marginLeft - marginRight; }
 };

@@ -263,6 +263,22 @@ QString MONTA_FILTRO(const QString &field, const QString &words)
     return out;
 }
 
+FiltroSql MONTA_FILTRO_PARAMETROS(const QString &field, const QString &words, const QString &prefix)
+{
+    const QStringList pieces = words.split(QLatin1Char(';'));
+    FiltroSql out;
+    for (int i = 0; i < pieces.size(); ++i) {
+        const QString word = pieces[i].trimmed().toUpper();
+        const QString name = prefix + QString::number(i);
+        if (i > 0)
+            out.sql += QStringLiteral(" AND ");
+        out.sql += QStringLiteral(" (Upper(") + field + QStringLiteral(") like CAST(:") + name
+            + QStringLiteral(" AS VARCHAR(255)))");
+        out.params.insert(name, i == 0 ? word + QLatin1Char('%') : QLatin1Char('%') + word + QLatin1Char('%'));
+    }
+    return out;
+}
+
 int DIAS_NO_MES(int month, int year)
 {
     const QDate first(year, month, 1);

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QVariantMap>
 
 #include "data/error.h"
 
@@ -34,6 +35,14 @@ QString TIRA_MASCARA(const QString &text);
 // SQL condition matching every word of a ";"-separated list (for display/legacy use; code
 // that queries the database binds the words as parameters instead).
 QString MONTA_FILTRO(const QString &field, const QString &words);
+// The same condition with each word's pattern bound as a parameter (:<prefix>0, :<prefix>1...).
+struct FiltroSql
+{
+    QString sql;
+    QVariantMap params;
+};
+FiltroSql MONTA_FILTRO_PARAMETROS(const QString &field, const QString &words,
+                                  const QString &prefix = QStringLiteral("PALAVRA"));
 int DIAS_NO_MES(int month, int year);
 QString ULTIMO_DIA_MES(const QString &month, const QString &year); // throws ValueError
 bool ANO_BISSEXTO(int year);

@@ -936,7 +936,9 @@ void writeDemoIni(const QString &root)
 DemoSummary generateDemo(fb::Attachment &attachment, const DemoOptions &options, const DemoProgress &progress)
 {
     Generator generator(attachment, options, progress);
-    return generator.run();
+    DemoSummary summary = generator.run();
+    addDemoRemainingPayableDefects(attachment);
+    return summary;
 }
 
 DemoSummary createDemoDatabase(const QString &nativeFile, const DemoOptions &options, const DemoProgress &progress)

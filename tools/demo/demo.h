@@ -59,6 +59,9 @@ void writeDemoIni(const QString &root); // throws std::runtime_error when it can
 // number of rows; throws on a database or file error.
 int writeDemoCouncillors(fb::Attachment &attachment, const QString &nativeFile, const DemoOptions &options);
 
+// Gives a few remaining payables of a filled demo database the classification defects the
+// remaining-payables window and its report find. Returns the number of rows changed.
+int addDemoRemainingPayableDefects(fb::Attachment &attachment);
 // Adds an entity without the court's code and CNPJ, and a budget unit without the court's
 // identifier, for the parameter windows; neither has budget lines.
 void addParameterExamples(fb::Attachment &attachment);

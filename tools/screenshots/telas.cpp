@@ -5,6 +5,7 @@
 #include "app/frmprincipalxmlro.h"
 #include "balance/ui/frmbalanceteaudesp.h"
 #include "data/database.h"
+#include "registers/ui/frmrestosmanu.h"
 #include "reports/ui/reportpreview.h"
 #include "sigap/messages.h"
 
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTextStream>
 #include <QToolButton>
 
@@ -75,6 +77,21 @@ int main(int argc, char **argv)
     gerar->click();
     app.processEvents();
     window.grab().save(shots.filePath(QStringLiteral("tela-geracao.png")));
+
+    // The remaining-payables window over the demo's defects, a defective row current.
+    {
+        sigap::TfrmrestosManu restos(db, messages, &window);
+        restos.resize(1180, 640);
+        restos.show();
+        for (int row = 0; row < restos.model()->rowCount(); ++row)
+            if (sigap::RestosPagar::ERROCATEC(restos.model()->linha(row))) {
+                restos.DBGrid1->setCurrentIndex(restos.model()->index(row, 1));
+                break;
+            }
+        app.processEvents();
+        restos.grab().save(shots.filePath(QStringLiteral("tela-restos.png")));
+        restos.close();
+    }
 
     // The error log's preview, shown without waiting and taken at the same size.
     bool previewed = false;

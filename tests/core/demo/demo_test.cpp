@@ -78,8 +78,9 @@ TEST(DemoDatabase, RemainingPayablesAndPaymentOrdersAreComplete)
                                        .arg(QLatin1String(column)))
                         .isEmpty())
             << column;
-    // classifications of origin are complete: 17 digits of function to project, 12 characters of nature
-    EXPECT_EQ(count(db, restos + QStringLiteral(" AND (CHAR_LENGTH(A.CATEC_ANT) <> 12 OR CHAR_LENGTH(A.CFPRO_ANT) <> 21)")), 0);
+    // classifications of origin are complete (17 digits of function to project, 12 characters of
+    // nature) but for the five the demo shortens for the remaining-payables window to show
+    EXPECT_EQ(count(db, restos + QStringLiteral(" AND (CHAR_LENGTH(A.CATEC_ANT) <> 12 OR CHAR_LENGTH(A.CFPRO_ANT) <> 21)")), 5);
 
     for (int month = 1; month <= 12; ++month)
         EXPECT_TRUE(selectRows(db, QStringLiteral("SELECT ORDPAG.ORDPG FROM ORDPAG LEFT JOIN RATEIO_PAGAMENTO RP ON "

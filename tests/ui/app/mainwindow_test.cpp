@@ -174,7 +174,7 @@ TEST_F(MainWindowTest, SideBarGroupsButtonsAndRunLock)
         {"sbbalancete", "Balanc.de Verificação", "Balancete de Verificação", true},
         {"SbEnt", "Config. da Entidade", "Parâmetros da Entidade", true},
         {"sbUnid", "Unid. Orçamentária", "Parâmetros da Unidade Orçamentária", true},
-        {"spRestos", "Restos à Pagar", "Parâmetros dos Restos à Pagar", false},
+        {"spRestos", "Restos à Pagar", "Parâmetros dos Restos à Pagar", true},
         {"sbanexo", "Anexos do TCE/RO", "Anexos do TCE/RO", true},
     };
     for (const Button &b : buttons) {

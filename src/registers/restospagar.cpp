@@ -1,0 +1,317 @@
+#include "registers/restospagar.h"
+
+#include "data/database.h"
+#include "data/fb.h"
+#include "sigap/messages.h"
+#include "data/error.h"
+#include "sigap/valuehelpers.h"
+
+#include <algorithm>
+
+namespace sigap {
+
+namespace {
+
+const QString kAtencao = QStringLiteral("Atenção");
+
+// The window's list: every column it shows or writes, the supplier's name beside them.
+const char *const kListSql = R"SQL(
+SELECT DESPES.PKEMP, DESPES.NEMPG, DESPES.TPEM, DESPES.DATAE, DESPES.PRODU, DESPES.VADEM,
+  DESPES.CODIF, DESPES.SUBEM, DESPES.ANULA, DESPES.PKEMPA, DESPES.PKEMPR, DESPES.TIPO,
+  DESFOR.NOME, DESPES.CODLO_ANT, DESPES.CFPRO_ANT, DESPES.CATEC_ANT, DESPES.FRG,
+  DESPES.VINGRUPO, DESPES.VINCODIGO
+FROM DESPES
+INNER JOIN DESDIS ON DESDIS.FICHA=DESPES.FICHA
+INNER JOIN DESFOR ON DESFOR.CODIF=DESPES.CODIF
+WHERE DESDIS.BALCO LIKE '3211%' AND VADEM>=0
+ORDER BY DESPES.PKEMP
+)SQL";
+
+// Negative entries take the classification of their commitment, when it exists.
+const char *const kPropagateSql =
+    "UPDATE DESPES B SET "
+    "B.CODLO_ANT=(SELECT A.CODLO_ANT FROM DESPES A WHERE A.PKEMP=B.PKEMPA),"
+    "B.CFPRO_ANT=(SELECT A.CFPRO_ANT FROM DESPES A WHERE A.PKEMP=B.PKEMPA),"
+    "B.CATEC_ANT=(SELECT A.CATEC_ANT FROM DESPES A WHERE A.PKEMP=B.PKEMPA) "
+    "WHERE B.FICHA IN (SELECT FICHA FROM DESDIS WHERE DESDIS.BALCO LIKE '3211%') AND B.VADEM<0 "
+    "AND EXISTS (SELECT 1 FROM DESPES A WHERE A.PKEMP=B.PKEMPA)";
+
+const char *const kCountPropagatedSql =
+    "SELECT COUNT(*) FROM DESPES B "
+    "WHERE B.FICHA IN (SELECT FICHA FROM DESDIS WHERE DESDIS.BALCO LIKE '3211%') AND B.VADEM<0 "
+    "AND EXISTS (SELECT 1 FROM DESPES A WHERE A.PKEMP=B.PKEMPA)";
+
+QString nullableText(const fb::Cursor &c, const char *column)
+{
+    const QString name = QString::fromLatin1(column);
+    return c.isNull(name) ? QString() : c.text(name);
+}
+
+QVariant bindable(const QString &value)
+{
+    return value.isNull() ? QVariant() : QVariant(value);
+}
+
+} // namespace
+
+QString campoNome(CampoResto campo)
+{
+    switch (campo) {
+    case CampoResto::CODLO_ANT: return QStringLiteral("CODLO_ANT");
+    case CampoResto::CATEC_ANT: return QStringLiteral("CATEC_ANT");
+    case CampoResto::CFPRO_ANT: return QStringLiteral("CFPRO_ANT");
+    case CampoResto::FRG: return QStringLiteral("FRG");
+    case CampoResto::VINGRUPO: return QStringLiteral("VINGRUPO");
+    case CampoResto::VINCODIGO: return QStringLiteral("VINCODIGO");
+    }
+    return QString();
+}
+
+static QString *campoRef(RestoPagar &row, CampoResto campo)
+{
+    switch (campo) {
+    case CampoResto::CODLO_ANT: return &row.CODLO_ANT;
+    case CampoResto::CATEC_ANT: return &row.CATEC_ANT;
+    case CampoResto::CFPRO_ANT: return &row.CFPRO_ANT;
+    case CampoResto::FRG: return &row.FRG;
+    case CampoResto::VINGRUPO: return &row.VINGRUPO;
+    case CampoResto::VINCODIGO: return &row.VINCODIGO;
+    }
+    return nullptr;
+}
+
+QString valorCampo(const RestoPagar &row, CampoResto campo)
+{
+    return *campoRef(const_cast<RestoPagar &>(row), campo);
+}
+
+void setValorCampo(RestoPagar &row, CampoResto campo, const QString &value)
+{
+    *campoRef(row, campo) = value;
+}
+
+QString restoTexto(const RestoPagar &row, const QString &column)
+{
+    const QString c = column.toUpper();
+    if (c == QLatin1String("PKEMP")) return QString::number(row.PKEMP);
+    if (c == QLatin1String("NEMPG")) return QString::number(row.NEMPG);
+    if (c == QLatin1String("TPEM")) return row.TPEM;
+    if (c == QLatin1String("DATAE")) return row.DATAE.toString(QStringLiteral("dd/MM/yyyy"));
+    if (c == QLatin1String("PRODU")) return row.PRODU;
+    if (c == QLatin1String("VADEM")) return row.VADEM.toBrazilian();
+    if (c == QLatin1String("CODIF")) return QString::number(row.CODIF);
+    if (c == QLatin1String("SUBEM")) return QString::number(row.SUBEM);
+    if (c == QLatin1String("ANULA")) return row.ANULA.toBrazilian();
+    if (c == QLatin1String("NOME")) return row.NOME;
+    if (c == QLatin1String("CODLO_ANT")) return row.CODLO_ANT;
+    if (c == QLatin1String("CFPRO_ANT")) return row.CFPRO_ANT;
+    if (c == QLatin1String("CATEC_ANT")) return row.CATEC_ANT;
+    if (c == QLatin1String("FRG")) return row.FRG;
+    if (c == QLatin1String("VINGRUPO")) return row.VINGRUPO;
+    if (c == QLatin1String("VINCODIGO")) return row.VINCODIGO;
+    return QString();
+}
+
+RestosPagar::RestosPagar(Database &db, Messages &messages)
+    : m_db(db), m_messages(messages)
+{
+}
+
+void RestosPagar::loadReference()
+{
+    QSet<QString> codes;
+    m_db.select(QStringLiteral("SELECT CODLO FROM DESDIS"), {}, [&](const fb::Cursor &c) {
+        if (!c.isNull(0))
+            codes.insert(c.text(0));
+    });
+    m_codlo = codes;
+}
+
+void RestosPagar::load()
+{
+    QVector<RestoPagar> rows;
+    m_db.select(QString::fromLatin1(kListSql), {}, [&](const fb::Cursor &c) {
+        RestoPagar r;
+        r.PKEMP = c.int64(QStringLiteral("PKEMP"));
+        r.NEMPG = c.int64(QStringLiteral("NEMPG"));
+        r.TPEM = c.text(QStringLiteral("TPEM"));
+        r.DATAE = c.timestamp(QStringLiteral("DATAE"));
+        r.PRODU = c.text(QStringLiteral("PRODU"));
+        r.VADEM = Money::fromText(c.text(QStringLiteral("VADEM")));
+        r.CODIF = c.int64(QStringLiteral("CODIF"));
+        r.SUBEM = int(c.int64(QStringLiteral("SUBEM")));
+        r.ANULA = Money::fromText(c.text(QStringLiteral("ANULA")));
+        r.PKEMPA = c.text(QStringLiteral("PKEMPA"));
+        r.PKEMPR = c.text(QStringLiteral("PKEMPR"));
+        r.TIPO = nullableText(c, "TIPO");
+        r.NOME = c.text(QStringLiteral("NOME"));
+        r.CODLO_ANT = nullableText(c, "CODLO_ANT");
+        r.CFPRO_ANT = nullableText(c, "CFPRO_ANT");
+        r.CATEC_ANT = nullableText(c, "CATEC_ANT");
+        r.FRG = nullableText(c, "FRG");
+        r.VINGRUPO = nullableText(c, "VINGRUPO");
+        r.VINCODIGO = nullableText(c, "VINCODIGO");
+        rows.append(r);
+    });
+    m_rows = rows;
+}
+
+bool RestosPagar::ERROCODLO(const RestoPagar &row) const
+{
+    return row.CODLO_ANT.isNull() || !m_codlo.contains(row.CODLO_ANT);
+}
+
+bool RestosPagar::ERROCATEC(const RestoPagar &row)
+{
+    return row.CATEC_ANT.isNull() || row.CATEC_ANT.size() < 12;
+}
+
+bool RestosPagar::ERROCFPRO(const RestoPagar &row)
+{
+    return TIRA_MASCARA(row.CFPRO_ANT).trimmed().size() <= 16;
+}
+
+bool RestosPagar::validate(const RestoPagar &row)
+{
+    // A typed code is bound as a parameter: whatever it holds, it is only compared (the cast
+    // lets a code longer than the column be compared too, instead of failing to bind).
+    if (m_db.rows(QStringLiteral("SELECT CODLO FROM TABUNIDADE WHERE CODLO=CAST(:CODLO AS VARCHAR(255))"),
+                  {{QStringLiteral("CODLO"), row.CODLO_ANT}})
+            .isEmpty()) {
+        m_messages.warning(kAtencao, QStringLiteral("Unidade orçamentária inválida para o atual exercício! "
+                                                    "Pressione F1 para consultar!"));
+        return false;
+    }
+    if (m_db.rows(QStringLiteral("SELECT CATEC FROM TABCATEC WHERE CATEC=CAST(:CATEC AS VARCHAR(255))"),
+                  {{QStringLiteral("CATEC"), row.CATEC_ANT}})
+            .isEmpty()) {
+        m_messages.warning(kAtencao, QStringLiteral("Categoria inválida para o atual exercício! "
+                                                    "Pressione F2 para consultar!"));
+        return false;
+    }
+    return true;
+}
+
+bool RestosPagar::save(const RestoPagar &row)
+{
+    try {
+        fb::Attachment &att = m_db.attachment();
+        fb::Transaction tr = m_db.begin();
+        {
+            // The row is found by its key; a commitment removed meanwhile is a failure, not
+            // a silent no-op.
+            fb::Statement check(att, tr, QStringLiteral("SELECT PKEMP FROM DESPES WHERE PKEMP=:PKEMP"));
+            check.bind(QStringLiteral("PKEMP"), row.PKEMP);
+            fb::Cursor c = check.open();
+            if (!c.next())
+                throw fb::Error(QStringLiteral("O empenho (PKEMP %1) não existe mais na tabela DESPES.").arg(row.PKEMP));
+        }
+        {
+            fb::Statement update(att, tr,
+                                 QStringLiteral("UPDATE DESPES SET CODLO_ANT=:CODLO_ANT, CATEC_ANT=:CATEC_ANT, "
+                                                "CFPRO_ANT=:CFPRO_ANT, FRG=:FRG, VINGRUPO=:VINGRUPO, "
+                                                "VINCODIGO=:VINCODIGO, TIPO=:TIPO WHERE PKEMP=:PKEMP"));
+            update.bindAll({{QStringLiteral("CODLO_ANT"), bindable(row.CODLO_ANT)},
+                            {QStringLiteral("CATEC_ANT"), bindable(row.CATEC_ANT)},
+                            {QStringLiteral("CFPRO_ANT"), bindable(row.CFPRO_ANT)},
+                            {QStringLiteral("FRG"), bindable(row.FRG)},
+                            {QStringLiteral("VINGRUPO"), bindable(row.VINGRUPO)},
+                            {QStringLiteral("VINCODIGO"), bindable(row.VINCODIGO)},
+                            {QStringLiteral("TIPO"), bindable(row.TIPO)},
+                            {QStringLiteral("PKEMP"), row.PKEMP}});
+            update.execute();
+        }
+        if (!row.PKEMPR.trimmed().isEmpty()) {
+            fb::Statement frespa(att, tr, QStringLiteral("UPDATE FRESPA SET CODLO_ANT=:CODLO_ANT WHERE PKEMP=:PKEMPR"));
+            frespa.bindAll({{QStringLiteral("CODLO_ANT"), bindable(row.CODLO_ANT)},
+                            {QStringLiteral("PKEMPR"), row.PKEMPR.trimmed().toLongLong()}});
+            frespa.execute();
+        }
+        tr.commit();
+        return true;
+    } catch (const std::exception &e) {
+        m_messages.warning(kAtencao, QStringLiteral("Atenção: O seguinte erro ocorreu: \n\n") + errorMessage(e)
+                                         + QStringLiteral("\n\nOperação Cancelada !!!"));
+        return false;
+    }
+}
+
+bool RestosPagar::post(int index, const RestoPagar &values)
+{
+    if (index < 0 || index >= m_rows.size())
+        return false;
+    if (!m_bulk && !validate(values))
+        return false;
+    if (!save(values))
+        return false;
+    m_rows[index] = values;
+    return true;
+}
+
+int RestosPagar::corrigir99(bool ask, bool *failed)
+{
+    if (failed)
+        *failed = false;
+    if (ask
+        && !m_messages.question(kAtencao,
+                                QStringLiteral("Esta opção altera todos os empenhos de restos a pagar, completando com 99 "
+                                               "os desdobros de elemento dos empenhos com problema de classificação do "
+                                               "SIGAP. Deseja continuar?"),
+                                true))
+        return -1;
+    struct Guard
+    {
+        bool &flag;
+        ~Guard() { flag = false; }
+    } guard{m_bulk};
+    m_bulk = true;
+    int changed = 0;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (!ERROCATEC(m_rows[i]))
+            continue;
+        RestoPagar values = m_rows[i];
+        values.CATEC_ANT = values.CATEC_ANT.left(10) + QStringLiteral("99");
+        if (!post(i, values)) {
+            if (failed)
+                *failed = true;
+            break;
+        }
+        ++changed;
+    }
+    return changed;
+}
+
+int RestosPagar::propagate()
+{
+    fb::Attachment &att = m_db.attachment();
+    fb::Transaction tr = m_db.begin();
+    int count = 0;
+    {
+        fb::Statement st(att, tr, QString::fromLatin1(kCountPropagatedSql));
+        fb::Cursor c = st.open();
+        if (c.next())
+            count = int(c.int64(0));
+    }
+    fb::Statement(att, tr, QString::fromLatin1(kPropagateSql)).execute();
+    tr.commit();
+    return count;
+}
+
+void RestosPagar::sortBy(const QString &column)
+{
+    const QString c = column.toUpper();
+    auto less = [&](const RestoPagar &a, const RestoPagar &b) -> bool {
+        if (c == QLatin1String("PKEMP")) return a.PKEMP < b.PKEMP;
+        if (c == QLatin1String("NEMPG")) return a.NEMPG < b.NEMPG;
+        if (c == QLatin1String("CODIF")) return a.CODIF < b.CODIF;
+        if (c == QLatin1String("SUBEM")) return a.SUBEM < b.SUBEM;
+        if (c == QLatin1String("DATAE")) return a.DATAE < b.DATAE;
+        if (c == QLatin1String("VADEM")) return a.VADEM < b.VADEM;
+        if (c == QLatin1String("ANULA")) return a.ANULA < b.ANULA;
+        // Texts: nulls first, then by code point, as the dataset's index orders them.
+        return restoTexto(a, c) < restoTexto(b, c);
+    };
+    std::stable_sort(m_rows.begin(), m_rows.end(), less);
+}
+
+} // namespace sigap
