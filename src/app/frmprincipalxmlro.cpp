@@ -210,11 +210,6 @@ void TFrmPrincipalXMLRO::buildSideBar()
     handler(SbEnt, &TFrmPrincipalXMLRO::SbEntClick);
     handler(sbUnid, &TFrmPrincipalXMLRO::sbUnidClick);
     handler(spRestos, &TFrmPrincipalXMLRO::spRestosClick);
-
-    // Windows that this version does not have yet: shown, but not usable.
-    m_unavailable = {};
-    for (QToolButton *b : m_unavailable)
-        b->setToolTip(b->toolTip() + QStringLiteral("\n(Não disponível nesta versão do programa.)"));
     updateButtons();
 }
 
@@ -336,7 +331,7 @@ QList<QToolButton *> TFrmPrincipalXMLRO::lockedButtons() const
 void TFrmPrincipalXMLRO::updateButtons()
 {
     for (QToolButton *b : lockedButtons())
-        b->setEnabled(!m_runLocked && !m_unavailable.contains(b));
+        b->setEnabled(!m_runLocked);
 }
 
 void TFrmPrincipalXMLRO::setRunLocked(bool locked)

@@ -122,7 +122,6 @@ private:
     QString m_programFolder;
     QMdiArea *m_mdi = nullptr;
     bool m_runLocked = false;
-    QList<QToolButton *> m_unavailable;
     qint64 m_annexPid = 0;
     QByteArray m_annexStarted;
     VereadorRegister m_vereadores;

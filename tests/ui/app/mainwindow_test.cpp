@@ -165,26 +165,23 @@ TEST_F(MainWindowTest, SideBarGroupsButtonsAndRunLock)
     struct Button
     {
         const char *name, *caption, *hint;
-        bool available;
     };
     const Button buttons[] = {
-        {"SBGerar", "Gerar Arquivos", "Gerar arquivos XML para Importação no SIGAP", true},
-        {"sblog", "Último Log de Erros", "Último Log de Erros", true},
-        {"SBVereador", "Subsídios Vereadores", "Subsídio Vereadores (Somente para o Legislativo)", true},
-        {"sbbalancete", "Balanc.de Verificação", "Balancete de Verificação", true},
-        {"SbEnt", "Config. da Entidade", "Parâmetros da Entidade", true},
-        {"sbUnid", "Unid. Orçamentária", "Parâmetros da Unidade Orçamentária", true},
-        {"spRestos", "Restos à Pagar", "Parâmetros dos Restos à Pagar", true},
-        {"sbanexo", "Anexos do TCE/RO", "Anexos do TCE/RO", true},
+        {"SBGerar", "Gerar Arquivos", "Gerar arquivos XML para Importação no SIGAP"},
+        {"sblog", "Último Log de Erros", "Último Log de Erros"},
+        {"SBVereador", "Subsídios Vereadores", "Subsídio Vereadores (Somente para o Legislativo)"},
+        {"sbbalancete", "Balanc.de Verificação", "Balancete de Verificação"},
+        {"SbEnt", "Config. da Entidade", "Parâmetros da Entidade"},
+        {"sbUnid", "Unid. Orçamentária", "Parâmetros da Unidade Orçamentária"},
+        {"spRestos", "Restos à Pagar", "Parâmetros dos Restos à Pagar"},
+        {"sbanexo", "Anexos do TCE/RO", "Anexos do TCE/RO"},
     };
     for (const Button &b : buttons) {
         QToolButton *tb = button(b.name);
         ASSERT_NE(tb, nullptr);
         EXPECT_EQ(tb->text(), QString::fromUtf8(b.caption)) << b.name;
         EXPECT_TRUE(tb->toolTip().startsWith(QString::fromUtf8(b.hint))) << b.name;
-        EXPECT_EQ(tb->isEnabled(), b.available) << b.name;
-        if (!b.available)
-            EXPECT_TRUE(tb->toolTip().contains(QStringLiteral("Não disponível nesta versão"))) << b.name;
+        EXPECT_TRUE(tb->isEnabled()) << b.name;
     }
     QToolButton *exit = button("SPFECHAR");
     EXPECT_TRUE(exit->text().isEmpty() || exit->toolButtonStyle() == Qt::ToolButtonIconOnly);
@@ -196,7 +193,7 @@ TEST_F(MainWindowTest, SideBarGroupsButtonsAndRunLock)
     EXPECT_FALSE(exit->isEnabled());
     w.setRunLocked(false);
     for (const Button &b : buttons)
-        EXPECT_EQ(button(b.name)->isEnabled(), b.available) << b.name;
+        EXPECT_TRUE(button(b.name)->isEnabled()) << b.name;
     EXPECT_TRUE(exit->isEnabled());
 }
 
