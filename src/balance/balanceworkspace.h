@@ -41,7 +41,7 @@ struct DisplayRow
     QString TITCO;
     QString ESPECIFIC;
 
-    // "(" + the specification code without its mask + ")" when the account has one.
+    // The account's ESPECIFIC code without its mask, in parentheses; empty when it has none.
     QString CC() const;
     // A synthetic account has no nature.
     bool sintetica() const { return D_C.isEmpty(); }
