@@ -198,15 +198,6 @@ bool RestosPagar::save(const RestoPagar &row)
         fb::Attachment &att = m_db.attachment();
         fb::Transaction tr = m_db.begin();
         {
-            // The row is found by its key; a commitment removed meanwhile is a failure, not
-            // a silent no-op.
-            fb::Statement check(att, tr, QStringLiteral("SELECT PKEMP FROM DESPES WHERE PKEMP=:PKEMP"));
-            check.bind(QStringLiteral("PKEMP"), row.PKEMP);
-            fb::Cursor c = check.open();
-            if (!c.next())
-                throw fb::Error(QStringLiteral("O empenho (PKEMP %1) não existe mais na tabela DESPES.").arg(row.PKEMP));
-        }
-        {
             fb::Statement update(att, tr,
                                  QStringLiteral("UPDATE DESPES SET CODLO_ANT=:CODLO_ANT, CATEC_ANT=:CATEC_ANT, "
                                                 "CFPRO_ANT=:CFPRO_ANT, FRG=:FRG, VINGRUPO=:VINGRUPO, "
@@ -220,6 +211,10 @@ bool RestosPagar::save(const RestoPagar &row)
                             {QStringLiteral("TIPO"), bindable(row.TIPO)},
                             {QStringLiteral("PKEMP"), row.PKEMP}});
             update.execute();
+            // The row is found by its key; a commitment removed meanwhile is a failure, not
+            // a silent no-op.
+            if (update.affectedRows() == 0)
+                throw fb::Error(QStringLiteral("O empenho (PKEMP %1) não existe mais na tabela DESPES.").arg(row.PKEMP));
         }
         if (!row.PKEMPR.trimmed().isEmpty()) {
             fb::Statement frespa(att, tr, QStringLiteral("UPDATE FRESPA SET CODLO_ANT=:CODLO_ANT WHERE PKEMP=:PKEMPR"));

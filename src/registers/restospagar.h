@@ -56,7 +56,6 @@ public:
     void load();
 
     const QVector<RestoPagar> &rows() const { return m_rows; }
-    const QSet<QString> &referenceCodes() const { return m_codlo; }
 
     // Red marks: unit not among the year's allocations (exact match); category null or
     // without its sub-element (fewer than 12 characters); functional classification with

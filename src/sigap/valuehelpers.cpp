@@ -247,7 +247,13 @@ QString TIRA_MASCARA(const QString &text)
     return out;
 }
 
-QString MONTA_FILTRO(const QString &field, const QString &words)
+namespace {
+
+// The filter's rule, shared by both forms: each ";"-separated word, trimmed and upper-cased,
+// must occur in the field; the first one at its start. `operand` gives the right-hand side
+// of the i-th LIKE for its pattern.
+template <typename Operand>
+QString filtro(const QString &field, const QString &words, Operand operand)
 {
     const QStringList pieces = words.split(QLatin1Char(';'));
     QString out;
@@ -257,25 +263,29 @@ QString MONTA_FILTRO(const QString &field, const QString &words)
                                        : QLatin1Char('%') + word + QLatin1Char('%');
         if (i > 0)
             out += QStringLiteral(" AND ");
-        out += QStringLiteral(" (Upper(") + field + QStringLiteral(") like '") + pattern
-            + QStringLiteral("')");
+        out += QStringLiteral(" (Upper(") + field + QStringLiteral(") like ") + operand(i, pattern)
+            + QStringLiteral(")");
     }
     return out;
 }
 
+} // namespace
+
+QString MONTA_FILTRO(const QString &field, const QString &words)
+{
+    return filtro(field, words, [](int, const QString &pattern) {
+        return QLatin1Char('\'') + pattern + QLatin1Char('\'');
+    });
+}
+
 FiltroSql MONTA_FILTRO_PARAMETROS(const QString &field, const QString &words, const QString &prefix)
 {
-    const QStringList pieces = words.split(QLatin1Char(';'));
     FiltroSql out;
-    for (int i = 0; i < pieces.size(); ++i) {
-        const QString word = pieces[i].trimmed().toUpper();
+    out.sql = filtro(field, words, [&](int i, const QString &pattern) {
         const QString name = prefix + QString::number(i);
-        if (i > 0)
-            out.sql += QStringLiteral(" AND ");
-        out.sql += QStringLiteral(" (Upper(") + field + QStringLiteral(") like CAST(:") + name
-            + QStringLiteral(" AS VARCHAR(255)))");
-        out.params.insert(name, i == 0 ? word + QLatin1Char('%') : QLatin1Char('%') + word + QLatin1Char('%'));
-    }
+        out.params.insert(name, pattern);
+        return QStringLiteral("CAST(:") + name + QStringLiteral(" AS VARCHAR(255))");
+    });
     return out;
 }
 
