@@ -394,6 +394,17 @@ private:
     Context m_lastContext;
 };
 
+// The rows of a list, one per call, from the first.
+RowSource listSource(const QList<QVariantMap> &rows)
+{
+    return [&rows, next = 0](QVariantMap &row) mutable {
+        if (next >= rows.size())
+            return false;
+        row = rows[next++];
+        return true;
+    };
+}
+
 } // namespace
 
 Document layout(const Definition &definition, const QList<QVariantMap> &rows,
@@ -402,16 +413,8 @@ Document layout(const Definition &definition, const QList<QVariantMap> &rows,
     Document doc;
     doc.title = definition.title;
     doc.pageSize = definition.pageSize;
-    int next = 0;
-    layout(
-        definition,
-        [&](QVariantMap &row) {
-            if (next >= rows.size())
-                return false;
-            row = rows[next++];
-            return true;
-        },
-        measure, printed, [&](Page &&page) { doc.pages.append(std::move(page)); });
+    layout(definition, listSource(rows), measure, printed,
+           [&](Page &&page) { doc.pages.append(std::move(page)); });
     return doc;
 }
 
@@ -428,19 +431,9 @@ void layout(const Definition &definition, const RowSource &nextRow, const TextMe
     QVariantMap row;
     while (nextRow(row))
         rows << row;
-    auto replay = [&rows](int &next) {
-        return [&rows, &next](QVariantMap &r) {
-            if (next >= rows.size())
-                return false;
-            r = rows[next++];
-            return true;
-        };
-    };
     int pages = 0;
-    int first = 0;
-    Layouter(definition, measure, printed, [&pages](Page &&) { ++pages; }).run(replay(first));
-    int second = 0;
-    Layouter(definition, measure, printed, onPage, pages).run(replay(second));
+    Layouter(definition, measure, printed, [&pages](Page &&) { ++pages; }).run(listSource(rows));
+    Layouter(definition, measure, printed, onPage, pages).run(listSource(rows));
 }
 
 } // namespace sigap::report

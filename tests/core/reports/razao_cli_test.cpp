@@ -1,8 +1,8 @@
 // The "razao" command of the headless program, run as a separate process.
 #include "support/cliprocess.h"
 #include "support/testinstallation.h"
+#include "support/uitestsupport.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -12,15 +12,6 @@ namespace sigap {
 namespace {
 
 using test::TempInstallation;
-
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 class RazaoCliTest : public ::testing::Test
 {
@@ -112,7 +103,7 @@ TEST_F(RazaoCliTest, PdfReportReadsAsTheLedger)
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(r.out.count(QLatin1Char('\n')), 3); // the CSV as well
     EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
-    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const QString text = test::pdfText(pdf, true);
     ASSERT_FALSE(text.isEmpty()) << "pdftotext failed on " << pdf.toStdString();
     // Compared without blanks: the spaced-out captions come back with varying gaps.
     QString flat = text;
