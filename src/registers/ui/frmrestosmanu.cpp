@@ -7,7 +7,7 @@
 #include "reports/ui/frmlocalizadespesa.h"
 #include "reports/ui/gradecores.h"
 #include "reports/ui/reportpreview.h"
-#include "reports/ui/reportrender.h"
+#include "reports/print/reportrender.h"
 #include "sigap/messages.h"
 #include "sigap/ui/messageboxmessages.h"
 

@@ -3,6 +3,7 @@
 #include "data/database.h"
 #include "data/fb.h"
 #include "reports/localizadespesa.h"
+#include "reports/ui/acceptonenter.h"
 #include "reports/ui/gradecores.h"
 #include "sigap/messages.h"
 #include "sigap/ui/messageboxmessages.h"
@@ -203,7 +204,7 @@ TFrmLocalizadespesa::TFrmLocalizadespesa(Database &db, Messages &messages, QWidg
     connect(gridpesquisa, &QTableView::doubleClicked, this, &QDialog::accept);
     connect(gridpesquisa->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &TFrmLocalizadespesa::gridpesquisaTitleClick);
-    gridpesquisa->installEventFilter(this);
+    acceptOnEnter(gridpesquisa, this);
 }
 
 void TFrmLocalizadespesa::setMascara(const QString &mascara)
@@ -214,19 +215,6 @@ void TFrmLocalizadespesa::setMascara(const QString &mascara)
 void TFrmLocalizadespesa::setConsulta(const QString &sql)
 {
     m_consulta = sql;
-}
-
-bool TFrmLocalizadespesa::eventFilter(QObject *watched, QEvent *event)
-{
-    // Enter in the list is the same as OK.
-    if (watched == gridpesquisa && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            accept();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFrmLocalizadespesa::showEvent(QShowEvent *event)

@@ -80,7 +80,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void abre(const QString &sql, const QVariantMap &params);
