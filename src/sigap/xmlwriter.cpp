@@ -1,6 +1,7 @@
 #include "sigap/xmlwriter.h"
 
 #include "config/zeltini.h"
+#include "data/savefile.h"
 #include "sigap/messages.h"
 #include "sigap/outputtable.h"
 #include "sigap/runstate.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstring>
 #include <vector>
@@ -67,9 +67,7 @@ public:
     // Creates the temporary file; throws ArquivoError when it cannot.
     void open()
     {
-        // Unbuffered: a write that fails (a full disk) is seen by that write, not lost in a
-        // buffer that the commit would flush without looking.
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        if (!openSaveFile(m_file))
             fail(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2"));
     }
 
@@ -89,13 +87,8 @@ public:
     // size limit): the disk will not free itself, so there is no point going on.
     void flush()
     {
-        // A write can take part of the bytes (the disk fills up); the next one says why.
-        for (qsizetype done = 0; done < m_used;) {
-            const qint64 n = m_file.write(m_buffer.data() + done, m_used - done);
-            if (n <= 0)
-                fail(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2"));
-            done += n;
-        }
+        if (!writeAll(m_file, m_buffer.data(), m_used))
+            fail(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2"));
         m_used = 0;
     }
     // Writes the rest and puts the complete file in place of the old one.
