@@ -88,7 +88,6 @@ demo_key() {
 }
 
 # Prints the folder of the demo installation at scale $1, building it when missing.
-created_seconds=()
 installation_for() {
     local e=$1 dir t0 t1
     if [ "$smoke" = 1 ]; then
@@ -372,12 +371,10 @@ literal_despesa() {
         tail -n +2 "$work/literal-$l.sql" >"$work/queries-$l.sql" # the per-record queries alone
         measure "queries_$l" 0 "$isql" -b -q -u QVRZELT8 -p kobu "$fdb" -i "$work/queries-$l.sql"
     fi
-    
 }
 
 note "literal queries: expense balance (ten per budget line)"
 literal_despesa despesa
-if [ -f "$work/fichas_despesa" ]; then cp "$work/fichas_despesa" "$work/fichas"; fi
 
 note "literal queries: rubrica (three account lookups per record)"
 rubrica_sql=$(statement "ARQUIVO RUBRICADESPESA.XML" || true)
@@ -539,7 +536,7 @@ rss_mb=$(awk -v k="$full_rss" 'BEGIN { printf "%.1f", k / 1024 }')
         whole=$(file_ms "$1" "$5")
         echo "| $1 | $recs | $((recs * $4)) | $(fmt_ms "$queries") | $(fmt_ms "$ours") | $(ratio "$queries" "$ours") | $(fmt_ms "$(net "src_$2")") | $(fmt_ms "$lit") | $(fmt_ms "$whole") |"
     }
-    fam BALANCETEDESPESA.XML despesa "$(lines "$work/fichas")" 10 "$work/full.files"
+    fam BALANCETEDESPESA.XML despesa "$(lines "$work/fichas_despesa")" 10 "$work/full.files"
     fam RUBRICADESPESA.XML rubrica "$(lines "$work/rubricas")" 3 "$work/full.files"
     fam "CREDOR.XML" credor "${credores:-0}" 1 "$work/credor.files"
     echo

@@ -14,21 +14,9 @@ BUILD_DIR=${1:-build-fuzz}
 SECONDS_PER_TARGET=${FUZZ_SECONDS:-60}
 TARGETS=${FUZZ_TARGETS:-"valuehelpers zeltini datapacket elf"}
 
-# The program's own packages, then the compiler and libFuzzer's runtime (only for fuzzing,
+# The program's own packages, and the compiler and libFuzzer's runtime (only for fuzzing,
 # so that the ordinary build and "make test" do not need them).
-bash scripts/install-deps.sh
-missing=()
-for p in clang libclang-rt-14-dev; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Instalando pacotes: ${missing[*]}"
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -q || true
-  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+bash scripts/install-deps.sh clang libclang-rt-14-dev
 
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSIGAP_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null

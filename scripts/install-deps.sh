@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the demo need.
+# Installs the Debian packages the build, the tests and the demo need, and any further
+# packages named as arguments (scripts/fuzz.sh: the compiler and libFuzzer's runtime).
 # Does nothing when every package is already present.
 set -euo pipefail
 PKGS=(
@@ -9,6 +10,7 @@ PKGS=(
   libgtest-dev libgmock-dev
   xvfb xauth imagemagick poppler-utils fonts-dejavu-core time
   qt6-translations-l10n help2man desktop-file-utils dpkg-dev
+  "$@"
 )
 missing=()
 for p in "${PKGS[@]}"; do

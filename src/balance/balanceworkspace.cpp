@@ -130,18 +130,16 @@ BalanceWorkspace::EntityCheck BalanceWorkspace::checkEntity(const QString &entid
     const int codigo = entidade.trimmed().toInt(&numeric);
     if (!numeric)
         return check;
-    const QList<QVariantMap> nome = m_db.rows(QStringLiteral("select nome from TABEMPRESA where empresa = :EMPRESA"),
-                                              {{QStringLiteral("EMPRESA"), codigo}});
-    if (nome.isEmpty())
+    const QVariantMap emp = empresa(m_db, codigo);
+    if (emp.isEmpty())
         return check;
     check.found = true;
-    check.nome = nome.first().value(QStringLiteral("NOME")).toString().trimmed();
+    check.nome = textOf(emp, "NOME");
 
     const QVariantMap cli = cliente(m_db);
     if (!isSp(cli))
         return check;
     check.setsRecalc = true;
-    const QVariantMap emp = empresa(m_db, codigo);
     const QString principal = textOf(cli, "EMPRESA");
     if (principal == QString::number(codigo) || textOf(emp, "GERA_AUDESP") == QLatin1String("S")) {
         check.recalcEnabled = true;

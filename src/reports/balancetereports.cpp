@@ -126,8 +126,8 @@ Definition balanceteReport(const ReportHeaderData &header, const QString &exerci
     const double w = def.bodyWidth();
 
     // Column positions (mm from the left margin).
-    const double xCc = 27, xUg = 34, xTit = 1.25 * kInch + 8.5, xGr = 98, xSi = 102, xDb = 125, xCr = 148,
-                 xSf = 171, xDc = 194;
+    const double xCc = 27, xUg = 34, xTit = 1.25 * kInch + 8.5, xGr = 95, xSi = 100, xDb = 122, xCr = 144,
+                 xSf = 166, xDc = 189;
     const double colW = 22;
 
     Band &ph = def.pageHeader;
@@ -136,10 +136,10 @@ Definition balanceteReport(const ReportHeaderData &header, const QString &exerci
     ph.elements << Element::label(QRectF(0, 20, w, 5.5), titulo, font(11, true), Align::Center);
     ph.elements << Element::label(QRectF(0, 25.5, w, 4.5), mes, font(9, true), Align::Center);
     ph.elements << Element::line(30.5, 0, w);
-    const Font cap = font(6.5, true);
+    const Font cap = font(6, true);
     ph.elements << Element::label(QRectF(0, 31.5, 26, 4), QStringLiteral("C O N T A"), cap);
-    ph.elements << Element::label(QRectF(xUg - 1, 31.5, 8, 4), QStringLiteral("E N T."), cap);
-    ph.elements << Element::label(QRectF(xTit, 31.5, 50, 4), QStringLiteral("T I T U L O S"), cap);
+    ph.elements << Element::label(QRectF(xUg - 1, 31.5, xTit - xUg, 4), QStringLiteral("E N T."), cap);
+    ph.elements << Element::label(QRectF(xTit + 2, 31.5, 50, 4), QStringLiteral("T I T U L O S"), cap);
     ph.elements << Element::label(QRectF(xGr, 31.5, 4, 4), QStringLiteral("GR"), cap);
     ph.elements << Element::label(QRectF(xSi, 31.5, colW, 4), QStringLiteral("SALDO ANTERIOR"), cap, Align::Right);
     ph.elements << Element::label(QRectF(xDb, 31.5, colW, 4), QStringLiteral("DÉBITO"), cap, Align::Right);

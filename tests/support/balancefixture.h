@@ -87,4 +87,22 @@ private:
     int m_seq = 0;
 };
 
+// The small chart the workspace, command and window tests share: a synthetic title over a cash
+// account (debit nature) and a supplier account (credit nature).
+class SmallChartFixture : public BalanceFixture
+{
+protected:
+    static inline const QString CAIXA = QStringLiteral("111110100000000");
+    static inline const QString FORN = QStringLiteral("211100000000000");
+    static inline const QString TITULO = QStringLiteral("100000000000000");
+
+    // The three accounts; the cash account carries the given ESPECIFIC code.
+    void smallChart(const QString &caixaEspecific = QString())
+    {
+        account(TITULO, "S", "F", "");
+        account(CAIXA, "A", "F", "D", caixaEspecific);
+        account(FORN, "A", "P", "C");
+    }
+};
+
 } // namespace sigap::test

@@ -1,10 +1,10 @@
 #include "reports/ui/frmpesquisaempresa.h"
 
 #include "data/database.h"
+#include "reports/ui/acceptonenter.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -44,7 +44,7 @@ TFrmPesquisaEmpresa::TFrmPesquisaEmpresa(Database &db, QWidget *parent)
     if (!rows.isEmpty())
         gridpesquisa->selectRow(0);
     connect(gridpesquisa, &QTableWidget::cellDoubleClicked, this, [this] { accept(); });
-    gridpesquisa->installEventFilter(this);
+    acceptOnEnter(gridpesquisa, this);
 
     btnok = new QPushButton(QStringLiteral("&Ok"), this);
     btnok->setObjectName(QStringLiteral("btnok"));
@@ -62,18 +62,6 @@ TFrmPesquisaEmpresa::TFrmPesquisaEmpresa(Database &db, QWidget *parent)
     layout->addWidget(gridpesquisa);
     layout->addLayout(buttons);
     resize(420, 360);
-}
-
-bool TFrmPesquisaEmpresa::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == gridpesquisa && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            accept();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 QString TFrmPesquisaEmpresa::empresa() const

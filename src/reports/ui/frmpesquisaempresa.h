@@ -24,9 +24,6 @@ public:
     QTableWidget *gridpesquisa = nullptr;
     QPushButton *btnok = nullptr;     // "&Ok"
     QPushButton *btncancela = nullptr; // "&Cancela"
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 } // namespace sigap

@@ -7,11 +7,7 @@
 namespace sigap {
 namespace {
 
-const QString CAIXA = QStringLiteral("111110100000000");
-const QString FORN = QStringLiteral("211100000000000");
-const QString TITULO = QStringLiteral("100000000000000");
-
-class BalanceWorkspaceTest : public test::BalanceFixture
+class BalanceWorkspaceTest : public test::SmallChartFixture
 {
 protected:
     void SetUp() override
@@ -20,9 +16,7 @@ protected:
         entity(2, 100);
         entity(3, 200, "N");
         entity(4, 300, "S");
-        account(TITULO, "S", "F", "");
-        account(CAIXA, "A", "F", "D", QStringLiteral("1.2"));
-        account(FORN, "A", "P", "C");
+        smallChart(QStringLiteral("1.2"));
     }
 
     static BalanceSelection sel(int mes, int tipo, const QString &entidade = QString())

@@ -9,20 +9,14 @@
 namespace sigap {
 namespace {
 
-const QString CAIXA = QStringLiteral("111110100000000");
-const QString FORN = QStringLiteral("211100000000000");
-const QString TITULO = QStringLiteral("100000000000000");
-
-class BalanceCommandsTest : public test::BalanceFixture
+class BalanceCommandsTest : public test::SmallChartFixture
 {
 protected:
     void SetUp() override
     {
         entity(1, 100);
         entity(2, 200);
-        account(TITULO, "S", "F", "");
-        account(CAIXA, "A", "F", "D", QStringLiteral("1.1"));
-        account(FORN, "A", "P", "C");
+        smallChart(QStringLiteral("1.1"));
     }
 
     // The embedded engine opens a database for one process at a time.

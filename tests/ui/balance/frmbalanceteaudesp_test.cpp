@@ -28,11 +28,7 @@ using sigap::test::RecordingMessages;
 
 namespace {
 
-const QString CAIXA = QStringLiteral("111110100000000");
-const QString FORN = QStringLiteral("211100000000000");
-const QString TITULO = QStringLiteral("100000000000000");
-
-class BalanceteWindowTest : public test::BalanceFixture
+class BalanceteWindowTest : public test::SmallChartFixture
 {
 protected:
     void SetUp() override
@@ -42,9 +38,7 @@ protected:
         inst.exec(QStringLiteral("UPDATE TABEMPRESA SET NOME='PREFEITURA' WHERE EMPRESA=1"));
         inst.exec(QStringLiteral("UPDATE TABEMPRESA SET NOME='CAMARA' WHERE EMPRESA=2"));
         cliente("RO", "", 1);
-        account(TITULO, "S", "F", "");
-        account(CAIXA, "A", "F", "D");
-        account(FORN, "A", "P", "C");
+        smallChart();
     }
 
     TfrmBalanceteAUDESP &open()
