@@ -1,6 +1,7 @@
 // Reading and writing client-dataset XML data packets.
 #include "data/datapacket.h"
 
+#include "data/savefile.h"
 #include "data/win1252.h"
 
 #include <QDate>
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QTime>
 #include <QXmlStreamReader>
@@ -506,18 +506,7 @@ void writeDataPacket(const QString &nativeFile, const DataPacket &packet)
         file.cancelWriting();
         throw DataPacketError(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(nativeFile, reason));
     };
-    // Unbuffered, so that a failed write (a full disk) is seen before the commit replaces the
-    // old file, instead of being lost in a buffer the commit flushes without looking. A write
-    // can take part of the bytes; the next one says why it stopped.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        fail();
-    for (qint64 done = 0; done < bytes.size();) {
-        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0)
-            fail();
-        done += n;
-    }
-    if (!file.commit())
+    if (!openSaveFile(file) || !writeAll(file, bytes.constData(), bytes.size()) || !file.commit())
         fail();
 }
 

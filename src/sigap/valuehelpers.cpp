@@ -10,6 +10,15 @@
 
 namespace sigap {
 
+char32_t controlCharRule(char32_t c)
+{
+    if (c == U'\t' || c == U'\r' || c == U'\n')
+        return U' ';
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xFFFE || c == 0xFFFF)
+        return 0;
+    return c;
+}
+
 namespace {
 
 // Folding of free text for the court's files: accented letters lose their accent, "\" becomes
@@ -51,24 +60,12 @@ char16_t foldChar(char16_t c)
     }
 }
 
-// Characters XML cannot carry or that would break a file's one-element-per-line layout:
-// tab, CR and LF stand for a blank; every other C0 control, DEL and every C1 control (the
-// bytes Windows-1252 leaves undefined decode to these) is dropped. 0 means "remove".
-char16_t controlChar(char16_t c)
-{
-    if (c == u'\t' || c == u'\r' || c == u'\n')
-        return u' ';
-    if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
-        return 0;
-    return c;
-}
-
 QString trataTexto(const QString &text)
 {
     QString out;
     out.reserve(text.size());
     for (QChar ch : text) {
-        const char16_t c = foldChar(controlChar(ch.unicode()));
+        const char16_t c = foldChar(char16_t(controlCharRule(ch.unicode())));
         if (c)
             out.append(QChar(c));
     }

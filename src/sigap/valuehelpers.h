@@ -20,6 +20,12 @@ public:
     using ProgramError::ProgramError;
 };
 
+// Characters a SIGAP file cannot carry or that would break its one-element-per-line layout:
+// tab, CR and LF stand for a blank (returns ' '); every other C0 control, DEL, every C1
+// control (the bytes Windows-1252 leaves undefined decode to these) and the non-characters
+// U+FFFE and U+FFFF are dropped (returns 0); any other character is returned as it is.
+char32_t controlCharRule(char32_t c);
+
 // "C": folded free text; "I": digits only ("0" when none); "V": unsigned decimal text with
 // "." and at most two decimals ("0.00" when empty).
 QString TRATA_CAMPO(const QString &kind, const QString &text);

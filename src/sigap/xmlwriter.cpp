@@ -1,14 +1,15 @@
 #include "sigap/xmlwriter.h"
 
 #include "config/zeltini.h"
+#include "data/savefile.h"
 #include "sigap/messages.h"
 #include "sigap/outputtable.h"
 #include "sigap/runstate.h"
+#include "sigap/valuehelpers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstring>
 #include <vector>
@@ -19,11 +20,15 @@ QString tituloAplicacao() { return QStringLiteral("TCE - RO (SIGAP)"); }
 
 namespace {
 
+bool isContinuation(QByteArrayView bytes, qsizetype i)
+{
+    return i < bytes.size() && (uchar(bytes[i]) & 0xC0) == 0x80;
+}
+
 // Writes a UTF-8 value with "&", "<" and ">" escaped at out, which has room for 5 bytes per
 // byte of the value; returns the end of what was written. Whatever a value holds, the file
-// stays well-formed and one element per line, with the free-text rule of TRATA_CAMPO: tab,
-// CR and LF become a blank; the other C0 controls, DEL, the C1 controls and the two
-// non-characters U+FFFE and U+FFFF are dropped. This covers values taken as they are.
+// stays well-formed and one element per line: controlCharRule, the rule of TRATA_CAMPO's free
+// text, applies here too, so that it covers values taken as they are.
 char *encodeValue(char *out, QByteArrayView value)
 {
     const qsizetype n = value.size();
@@ -33,17 +38,22 @@ char *encodeValue(char *out, QByteArrayView value)
         case '&': std::memcpy(out, "&amp;", 5); out += 5; break;
         case '<': std::memcpy(out, "&lt;", 4); out += 4; break;
         case '>': std::memcpy(out, "&gt;", 4); out += 4; break;
-        case '\t': case '\r': case '\n': *out++ = ' '; break;
         default:
-            if (uchar(c) < 0x20 || c == 0x7F)
+            if (uchar(c) < 0x80) {
+                if (const char32_t kept = controlCharRule(uchar(c)))
+                    *out++ = char(kept);
                 break;
-            // C1 controls are C2 80 to C2 9F.
-            if (uchar(c) == 0xC2 && i + 1 < n && uchar(value[i + 1]) >= 0x80 && uchar(value[i + 1]) <= 0x9F) {
+            }
+            // The rule drops some two-byte (the C1 controls, C2 80 to C2 9F) and three-byte
+            // characters (U+FFFE and U+FFFF, EF BF BE and EF BF BF); the others go out whole,
+            // byte by byte.
+            if (uchar(c) == 0xC2 && isContinuation(value, i + 1) && controlCharRule(uchar(value[i + 1])) == 0) {
                 ++i;
                 break;
             }
-            // U+FFFE and U+FFFF are EF BF BE and EF BF BF.
-            if (uchar(c) == 0xEF && i + 2 < n && uchar(value[i + 1]) == 0xBF && (uchar(value[i + 2]) & 0xFE) == 0xBE) {
+            if (uchar(c) == 0xEF && isContinuation(value, i + 1) && isContinuation(value, i + 2)
+                && controlCharRule(0xF000 | char32_t(uchar(value[i + 1]) & 0x3F) << 6
+                                   | char32_t(uchar(value[i + 2]) & 0x3F)) == 0) {
                 i += 2;
                 break;
             }
@@ -67,9 +77,7 @@ public:
     // Creates the temporary file; throws ArquivoError when it cannot.
     void open()
     {
-        // Unbuffered: a write that fails (a full disk) is seen by that write, not lost in a
-        // buffer that the commit would flush without looking.
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        if (!openSaveFile(m_file))
             fail(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2"));
     }
 
@@ -89,13 +97,8 @@ public:
     // size limit): the disk will not free itself, so there is no point going on.
     void flush()
     {
-        // A write can take part of the bytes (the disk fills up); the next one says why.
-        for (qsizetype done = 0; done < m_used;) {
-            const qint64 n = m_file.write(m_buffer.data() + done, m_used - done);
-            if (n <= 0)
-                fail(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2"));
-            done += n;
-        }
+        if (!writeAll(m_file, m_buffer.data(), m_used))
+            fail(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2"));
         m_used = 0;
     }
     // Writes the rest and puts the complete file in place of the old one.

@@ -41,7 +41,7 @@ TEST(TrataCampo, TextFoldsAccentsRemovesSymbolsAndSquashesBlanks)
 }
 
 // Control characters never reach a file: tab, CR and LF stand for a blank (then the blank
-// rule applies), every other C0 control, DEL and every C1 control is removed.
+// rule applies), every other C0 control, DEL, every C1 control and U+FFFE/U+FFFF are removed.
 TEST(TrataCampo, TextDropsControlCharactersAndTurnsLineBreaksIntoBlanks)
 {
     const struct
@@ -61,6 +61,8 @@ TEST(TrataCampo, TextDropsControlCharactersAndTurnsLineBreaksIntoBlanks)
              + QChar(0x9F) + QStringLiteral("Y") + QChar(0x201C) + QStringLiteral("Z") + QChar(0x201D),
          QStringLiteral("XY") + QChar(0x201C) + QStringLiteral("Z") + QChar(0x201D)},
         {QStringLiteral("]]>"), QStringLiteral("]]>")},
+        // The non-characters U+FFFE and U+FFFF go as well, as in the writer.
+        {QStringLiteral("A") + QChar(0xFFFE) + QStringLiteral("B") + QChar(0xFFFF), QStringLiteral("AB")},
     };
     for (const auto &c : cases)
         EXPECT_EQ(TRATA_CAMPO("C", c.in), c.out) << c.in.toStdString();
