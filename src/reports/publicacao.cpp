@@ -51,11 +51,11 @@ bool publicar(Database &db, Messages &messages, const Publicacao &publicacao, co
     QString ano;
     QString entidade = publicacao.entidade.trimmed();
     try {
-        db.select(QStringLiteral("SELECT MEXER, EMPRESA FROM CADCLI"), {}, [&](const fb::Cursor &c) {
-            ano = c.text(0);
-            if (entidade.isEmpty())
-                entidade = c.text(1);
-        });
+        ano = db.readAnoExercicio();
+        // Joint and consolidated printouts are stored under the main entity.
+        if (entidade.isEmpty())
+            db.select(QStringLiteral("SELECT EMPRESA FROM CADCLI"), {},
+                      [&](const fb::Cursor &c) { entidade = c.text(0); });
     } catch (const std::exception &e) {
         messages.error(QStringLiteral("Erro"), QStringLiteral("O seguinte erro ocorreu:") + errorMessage(e));
         return false;
