@@ -14,7 +14,7 @@ Database &FillContext::db() { return m_run.db(); }
 
 const RunState &FillContext::state() const { return m_run.state(); }
 
-QDate FillContext::movementDate() const { return m_run.state().UltimoDia; }
+QDate FillContext::movementDate() const { return m_run.state().UltimoDia(); }
 
 void FillContext::log(const QString &descricao, const QString &resolver)
 {

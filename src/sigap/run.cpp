@@ -159,9 +159,9 @@ RunOutcome GenerationRun::execute(const RunOptions &options)
     }
 
     // The month's budget totals must match the court's daily chart.
-    if (!CONFRONTA_RECEITA_CONTAS_CONDIA_TCE(m_db, m_messages, m_state.primeiroDia(), m_state.UltimoDia))
+    if (!CONFRONTA_RECEITA_CONTAS_CONDIA_TCE(m_db, m_messages, m_state.primeiroDia(), m_state.UltimoDia()))
         return RunOutcome::NotStarted;
-    if (!CONFRONTA_DESPESA_CONTAS_CONDIA_TCE(m_db, m_messages, m_state.primeiroDia(), m_state.UltimoDia))
+    if (!CONFRONTA_DESPESA_CONTAS_CONDIA_TCE(m_db, m_messages, m_state.primeiroDia(), m_state.UltimoDia()))
         return RunOutcome::NotStarted;
 
     // The checks passed: lock the window, start an empty log and the progress.

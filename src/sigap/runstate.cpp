@@ -6,12 +6,10 @@ namespace sigap {
 
 bool RunState::setPeriodo(const QString &mes, const QString &exercicio)
 {
-    const QString dia = ULTIMO_DIA_MES(mes, exercicio);
-    if (dia.isEmpty())
+    if (ULTIMO_DIA_MES(mes, exercicio).isEmpty())
         return false;
     Mes = mes.toInt();
     Exercicio = exercicio.trimmed().toInt();
-    UltimoDia = QDate(Exercicio, Mes, dia.toInt());
     return true;
 }
 

@@ -92,7 +92,7 @@ FileFamily BalRec()
     s.params = [](const RunState &st) {
         return fb::Params{
             {QStringLiteral("INICIO"), QDate(st.Exercicio, 1, 1)},
-            {QStringLiteral("DIA"), st.UltimoDia},
+            {QStringLiteral("DIA"), st.UltimoDia()},
         };
     };
     s.fields = {

@@ -62,7 +62,7 @@ void generate(GenerationRun &run)
 
     // The month's rows: dated the last day of the reference month and, with an entity
     // chosen, carrying exactly that entity's court code.
-    const QDate movimento = state.UltimoDia;
+    const QDate movimento = state.UltimoDia();
     std::optional<QString> code;
     if (!state.todasEntidades())
         code = courtCode(run.db(), state.Entidade);
