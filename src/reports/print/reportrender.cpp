@@ -13,7 +13,13 @@
 #include <QRawFont>
 #include <QTextLayout>
 
+#include <condition_variable>
+#include <deque>
 #include <functional>
+#include <mutex>
+#include <thread>
+#include <memory>
+#include <vector>
 
 namespace sigap::report {
 
@@ -43,32 +49,85 @@ namespace {
 class GlyphText
 {
 public:
-    // The font at a resolution (dots per inch); cached per thread.
+    // The font at a resolution (dots per inch); cached per thread. A report asks for a few
+    // fonts thousands of times, so the lookup compares the font's fields, newest hit first.
     static const GlyphText &get(const Font &font, double dpi)
     {
-        thread_local QHash<QString, GlyphText> cache;
-        const QString key = font.family + QLatin1Char('|') + QString::number(font.pointSize) + QLatin1Char('|')
-                            + QLatin1Char(font.bold ? 'b' : '-') + QLatin1Char(font.italic ? 'i' : '-')
-                            + QLatin1Char('|') + QString::number(dpi);
-        auto it = cache.find(key);
-        if (it == cache.end()) {
-            QFont qfont = toQFont(font);
-            qfont.setPixelSize(1000); // resolved once, then sized for the resolution
-            QRawFont raw = QRawFont::fromFont(qfont);
-            raw.setPixelSize(font.pointSize * dpi / 72.0);
-            it = cache.insert(key, GlyphText(raw));
+        struct Entry
+        {
+            Font font;
+            double dpi;
+            std::unique_ptr<GlyphText> glyphs;
+        };
+        thread_local std::vector<Entry> cache;
+        for (size_t i = 0; i < cache.size(); ++i) {
+            const Entry &e = cache[i];
+            if (e.dpi == dpi && e.font.pointSize == font.pointSize && e.font.bold == font.bold
+                && e.font.italic == font.italic && e.font.family == font.family) {
+                if (i > 0)
+                    std::swap(cache[i], cache[0]);
+                return *cache[0].glyphs;
+            }
         }
-        return *it;
+        QFont qfont = toQFont(font);
+        qfont.setPixelSize(1000); // resolved once, then sized for the resolution
+        QRawFont raw = QRawFont::fromFont(qfont);
+        raw.setPixelSize(font.pointSize * dpi / 72.0);
+        cache.insert(cache.begin(), Entry{font, dpi, std::unique_ptr<GlyphText>(new GlyphText(raw))});
+        return *cache[0].glyphs;
     }
 
     bool isValid() const { return m_raw.isValid(); }
     const QRawFont &raw() const { return m_raw; }
 
     // Glyph indexes and advances (dots) of a text; false when a character has no glyph.
+    // Latin-1 characters come from a table filled on first use; others from the font.
     bool glyphs(const QString &text, QList<quint32> *indexes, QList<QPointF> *advances) const
     {
         if (!m_raw.isValid())
             return false;
+        const qsizetype n = text.size();
+        indexes->resize(n);
+        advances->resize(n);
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c >= 256)
+                return glyphsFromFont(text, indexes, advances);
+            const Latin1Glyph &g = latin1(c);
+            if (g.index == 0 && !QChar::isSpace(c))
+                return false;
+            (*indexes)[i] = g.index;
+            (*advances)[i] = QPointF(g.advance, 0);
+        }
+        return true;
+    }
+
+private:
+    struct Latin1Glyph
+    {
+        quint32 index = 0;
+        double advance = 0;
+    };
+
+    explicit GlyphText(QRawFont raw) : m_raw(std::move(raw)) {}
+
+    const Latin1Glyph &latin1(char16_t c) const
+    {
+        if (!m_latin1Ready) {
+            QString all;
+            for (int i = 0; i < 256; ++i)
+                all.append(QChar(char16_t(i)));
+            const QList<quint32> idx = m_raw.glyphIndexesForString(all);
+            const QList<QPointF> adv = m_raw.advancesForGlyphIndexes(idx);
+            for (int i = 0; i < 256 && i < idx.size(); ++i)
+                m_latin1[i] = Latin1Glyph{idx.at(i), adv.at(i).x()};
+            m_latin1Ready = true;
+        }
+        return m_latin1[c];
+    }
+
+    bool glyphsFromFont(const QString &text, QList<quint32> *indexes, QList<QPointF> *advances) const
+    {
         *indexes = m_raw.glyphIndexesForString(text);
         if (indexes->size() != text.size())
             return false; // surrogate pairs: leave them to the shaper
@@ -79,9 +138,9 @@ public:
         return true;
     }
 
-private:
-    explicit GlyphText(QRawFont raw) : m_raw(std::move(raw)) {}
     QRawFont m_raw;
+    mutable Latin1Glyph m_latin1[256];
+    mutable bool m_latin1Ready = false;
 };
 
 // Greedy word wrap on glyph advances: breaks at blanks, and inside a word wider than the line.
@@ -254,9 +313,13 @@ void paintPage(QPainter &painter, const Page &page)
                 batches.append(Batch{&glyphs, item.color, {}, {}});
                 batch = &batches.last();
             }
+            // Blanks only move the pen: they are left out of the run, which keeps the
+            // page's content stream shorter.
             for (int i = 0; i < indexes.size(); ++i) {
-                batch->indexes << indexes.at(i);
-                batch->positions << QPointF(x, baseline);
+                if (!item.text.at(i).isSpace()) {
+                    batch->indexes << indexes.at(i);
+                    batch->positions << QPointF(x, baseline);
+                }
                 x += advances.at(i).x();
             }
             break;
@@ -364,8 +427,67 @@ QString cannotWrite(const QString &fileName, const QString &reason = QString())
                             : QStringLiteral("Não foi possível gravar o arquivo %1:\n%2").arg(path, reason);
 }
 
-// Writes pages into a PDF file as they come. The file is written beside the target first,
-// so a failed save never leaves half a file behind.
+// Pages on their way from the layout to the painting thread. Holds a few pages at most, so
+// that a long report never waits in memory; a page's lists are shared, not copied.
+class PageQueue
+{
+public:
+    // Waits for room; false once the painting side has stopped taking pages.
+    bool push(const Page &page)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_room.wait(lock, [&] { return m_pages.size() < kCapacity || m_stopped; });
+        if (m_stopped)
+            return false;
+        m_pages.push_back(page);
+        m_ready.notify_one();
+        return true;
+    }
+
+    // The next page; false when the layout has finished and every page has been taken.
+    bool pop(Page *page)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_ready.wait(lock, [&] { return !m_pages.empty() || m_closed; });
+        if (m_pages.empty())
+            return false;
+        *page = std::move(m_pages.front());
+        m_pages.pop_front();
+        m_room.notify_one();
+        return true;
+    }
+
+    // No more pages will come (the layout ended, normally or by an exception).
+    void close()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_closed = true;
+        m_ready.notify_all();
+    }
+
+    // The painting side takes no more pages (it failed).
+    void stop()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopped = true;
+        m_pages.clear();
+        m_room.notify_all();
+    }
+
+private:
+    static constexpr size_t kCapacity = 8;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::condition_variable m_room;
+    std::deque<Page> m_pages;
+    bool m_closed = false;
+    bool m_stopped = false;
+};
+
+// Writes pages into a PDF file as they come. The PDF engine's work (drawing the glyphs and
+// compressing each page) runs on a thread of its own while the next pages are laid out, so
+// the two take turns on different processors instead of one after the other. The file is
+// written beside the target first, so a failed save never leaves half a file behind.
 bool writePdf(const QString &fileName, const QSizeF &pageSize, const PdfInfo &info,
               const std::function<void(const std::function<void(const Page &)> &)> &producePages,
               QString *error)
@@ -385,23 +507,39 @@ bool writePdf(const QString &fileName, const QSizeF &pageSize, const PdfInfo &in
         writer.setResolution(300);
         writer.setPageSize(QPageSize(pageSize, QPageSize::Millimeter));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter painter;
-        bool begun = false;
-        producePages([&](const Page &page) {
-            if (!ok)
-                return;
-            if (!begun) {
-                ok = begun = painter.begin(&writer);
-            } else {
-                ok = writer.newPage();
+
+        PageQueue queue;
+        std::thread painting([&] {
+            QPainter painter;
+            bool begun = false;
+            Page page;
+            while (ok && queue.pop(&page)) {
+                if (!begun)
+                    ok = begun = painter.begin(&writer);
+                else
+                    ok = writer.newPage();
+                if (ok)
+                    paintPage(painter, page);
             }
-            if (ok)
-                paintPage(painter, page);
+            if (!ok)
+                queue.stop();
+            else if (!begun) // no page at all: still a valid (blank) document
+                ok = begun = painter.begin(&writer);
+            if (begun)
+                ok = painter.end() && ok;
         });
-        if (!begun && ok) // no page at all: still a valid (blank) document
-            ok = begun = painter.begin(&writer);
-        if (begun)
-            ok = painter.end() && ok;
+        // The painting thread is always ended and joined, also when the layout throws.
+        struct Join
+        {
+            PageQueue &queue;
+            std::thread &thread;
+            ~Join()
+            {
+                queue.close();
+                thread.join();
+            }
+        } join{queue, painting};
+        producePages([&](const Page &page) { queue.push(page); });
     }
     if (ok)
         ok = file.commit();
