@@ -1,16 +1,15 @@
 #include "reports/print/reportrender.h"
 
-#include <QFile>
+#include "reports/print/glyphtext.h"
+#include "reports/print/pdfwriter.h"
+
 #include <QFileInfo>
 #include <QFontMetricsF>
-#include <QPageSize>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QGlyphRun>
-#include <QHash>
-#include <QRawFont>
 #include <QTextLayout>
 
 #include <condition_variable>
@@ -18,8 +17,6 @@
 #include <functional>
 #include <mutex>
 #include <thread>
-#include <memory>
-#include <vector>
 
 namespace sigap::report {
 
@@ -29,119 +26,7 @@ const int kMeasureDpi = 1200;
 double mmToDots(double mm, double dpi) { return mm * dpi / 25.4; }
 } // namespace
 
-QFont toQFont(const Font &font)
-{
-    QFont f(font.family);
-    f.setPointSizeF(font.pointSize);
-    f.setBold(font.bold);
-    f.setItalic(font.italic);
-    f.setHintingPreference(QFont::PreferNoHinting);
-    f.setKerning(true);
-    return f;
-}
-
 namespace {
-
-// A font's glyphs and advances straight from the font file, for texts of the scripts the
-// reports print (Latin): measuring and drawing them this way skips text shaping, which is
-// most of the cost of a long report. A text with a character the font lacks goes the
-// shaping way instead.
-class GlyphText
-{
-public:
-    // The font at a resolution (dots per inch); cached per thread. A report asks for a few
-    // fonts thousands of times, so the lookup compares the font's fields, newest hit first.
-    static const GlyphText &get(const Font &font, double dpi)
-    {
-        struct Entry
-        {
-            Font font;
-            double dpi;
-            std::unique_ptr<GlyphText> glyphs;
-        };
-        thread_local std::vector<Entry> cache;
-        for (size_t i = 0; i < cache.size(); ++i) {
-            const Entry &e = cache[i];
-            if (e.dpi == dpi && e.font.pointSize == font.pointSize && e.font.bold == font.bold
-                && e.font.italic == font.italic && e.font.family == font.family) {
-                if (i > 0)
-                    std::swap(cache[i], cache[0]);
-                return *cache[0].glyphs;
-            }
-        }
-        QFont qfont = toQFont(font);
-        qfont.setPixelSize(1000); // resolved once, then sized for the resolution
-        QRawFont raw = QRawFont::fromFont(qfont);
-        raw.setPixelSize(font.pointSize * dpi / 72.0);
-        cache.insert(cache.begin(), Entry{font, dpi, std::unique_ptr<GlyphText>(new GlyphText(raw))});
-        return *cache[0].glyphs;
-    }
-
-    bool isValid() const { return m_raw.isValid(); }
-    const QRawFont &raw() const { return m_raw; }
-
-    // Glyph indexes and advances (dots) of a text; false when a character has no glyph.
-    // Latin-1 characters come from a table filled on first use; others from the font.
-    bool glyphs(const QString &text, QList<quint32> *indexes, QList<QPointF> *advances) const
-    {
-        if (!m_raw.isValid())
-            return false;
-        const qsizetype n = text.size();
-        indexes->resize(n);
-        advances->resize(n);
-        for (qsizetype i = 0; i < n; ++i) {
-            const char16_t c = text.at(i).unicode();
-            if (c >= 256)
-                return glyphsFromFont(text, indexes, advances);
-            const Latin1Glyph &g = latin1(c);
-            if (g.index == 0 && !QChar::isSpace(c))
-                return false;
-            (*indexes)[i] = g.index;
-            (*advances)[i] = QPointF(g.advance, 0);
-        }
-        return true;
-    }
-
-private:
-    struct Latin1Glyph
-    {
-        quint32 index = 0;
-        double advance = 0;
-    };
-
-    explicit GlyphText(QRawFont raw) : m_raw(std::move(raw)) {}
-
-    const Latin1Glyph &latin1(char16_t c) const
-    {
-        if (!m_latin1Ready) {
-            QString all;
-            for (int i = 0; i < 256; ++i)
-                all.append(QChar(char16_t(i)));
-            const QList<quint32> idx = m_raw.glyphIndexesForString(all);
-            const QList<QPointF> adv = m_raw.advancesForGlyphIndexes(idx);
-            for (int i = 0; i < 256 && i < idx.size(); ++i)
-                m_latin1[i] = Latin1Glyph{idx.at(i), adv.at(i).x()};
-            m_latin1Ready = true;
-        }
-        return m_latin1[c];
-    }
-
-    bool glyphsFromFont(const QString &text, QList<quint32> *indexes, QList<QPointF> *advances) const
-    {
-        *indexes = m_raw.glyphIndexesForString(text);
-        if (indexes->size() != text.size())
-            return false; // surrogate pairs: leave them to the shaper
-        for (int i = 0; i < indexes->size(); ++i)
-            if (indexes->at(i) == 0 && !text.at(i).isSpace())
-                return false;
-        *advances = m_raw.advancesForGlyphIndexes(*indexes);
-        return true;
-    }
-
-    QRawFont m_raw;
-    mutable Latin1Glyph m_latin1[256];
-    mutable bool m_latin1Ready = false;
-};
 
 // Greedy word wrap on glyph advances: breaks at blanks, and inside a word wider than the line.
 QStringList wrapByAdvances(const QString &paragraph, const QList<QPointF> &advances, double width)
@@ -361,65 +246,6 @@ bool paintDocument(QPagedPaintDevice &device, const Document &document)
 
 namespace {
 
-// Passes the PDF engine's output through to the file, writing the document's author into
-// the information dictionary: the engine writes only a title there, so the title is given as
-// a placeholder of the same length as the title and author together, and the placeholder is
-// replaced on its way out (the engine's byte offsets stay right).
-class PdfInfoDevice : public QIODevice
-{
-public:
-    PdfInfoDevice(QIODevice *target, const PdfInfo &info) : m_target(target)
-    {
-        if (info.author.isEmpty())
-            return;
-        auto pdfString = [](const QString &text) {
-            QByteArray out("(\xfe\xff", 3);
-            for (const QChar c : text) {
-                const char bytes[2] = {char(c.unicode() >> 8), char(c.unicode() & 0xff)};
-                for (const char b : bytes) {
-                    if (b == '(' || b == ')' || b == '\\')
-                        out.append('\\');
-                    out.append(b);
-                }
-            }
-            out.append(')');
-            return out;
-        };
-        m_replacement = pdfString(info.title) + " /Author " + pdfString(info.author);
-        const int letters = int(m_replacement.size() - 4) / 2 + 1;
-        m_placeholder = QStringLiteral("Q").repeated(letters);
-        m_encodedPlaceholder = pdfString(m_placeholder);
-        m_replacement = m_replacement.leftJustified(m_encodedPlaceholder.size(), ' ');
-        open(QIODevice::WriteOnly);
-    }
-
-    // The title to give the PDF writer.
-    QString title(const QString &title) const { return m_placeholder.isEmpty() ? title : m_placeholder; }
-
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-    qint64 writeData(const char *data, qint64 size) override
-    {
-        if (!m_done && !m_encodedPlaceholder.isEmpty()) {
-            QByteArray chunk(data, size);
-            const qsizetype at = chunk.indexOf(m_encodedPlaceholder);
-            if (at >= 0) {
-                chunk.replace(at, m_encodedPlaceholder.size(), m_replacement);
-                m_done = true;
-                return m_target->write(chunk) == size ? size : -1;
-            }
-        }
-        return m_target->write(data, size);
-    }
-
-private:
-    QIODevice *m_target;
-    QString m_placeholder;
-    QByteArray m_encodedPlaceholder;
-    QByteArray m_replacement;
-    bool m_done = false;
-};
-
 QString cannotWrite(const QString &fileName, const QString &reason = QString())
 {
     const QString path = QFileInfo(fileName).absoluteFilePath();
@@ -484,10 +310,10 @@ private:
     bool m_stopped = false;
 };
 
-// Writes pages into a PDF file as they come. The PDF engine's work (drawing the glyphs and
-// compressing each page) runs on a thread of its own while the next pages are laid out, so
-// the two take turns on different processors instead of one after the other. The file is
-// written beside the target first, so a failed save never leaves half a file behind.
+// Writes pages into a PDF file as they come. Writing a page runs on a thread of its own
+// while the next pages are laid out, so the two take turns on different processors instead
+// of one after the other. The file is written beside the target first, so a failed save
+// never leaves half a file behind.
 bool writePdf(const QString &fileName, const QSizeF &pageSize, const PdfInfo &info,
               const std::function<void(const std::function<void(const Page &)> &)> &producePages,
               QString *error)
@@ -500,35 +326,17 @@ bool writePdf(const QString &fileName, const QSizeF &pageSize, const PdfInfo &in
     }
     bool ok = true;
     {
-        PdfInfoDevice device(&file, info);
-        QPdfWriter writer(info.author.isEmpty() ? static_cast<QIODevice *>(&file) : &device);
-        writer.setTitle(device.title(info.title));
-        writer.setCreator(QStringLiteral("sigap-ro"));
-        writer.setResolution(300);
-        writer.setPageSize(QPageSize(pageSize, QPageSize::Millimeter));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-
         PageQueue queue;
-        std::thread painting([&] {
-            QPainter painter;
-            bool begun = false;
+        std::thread writing([&] {
+            PdfWriter writer(&file, pageSize, info);
             Page page;
-            while (ok && queue.pop(&page)) {
-                if (!begun)
-                    ok = begun = painter.begin(&writer);
-                else
-                    ok = writer.newPage();
-                if (ok)
-                    paintPage(painter, page);
-            }
-            if (!ok)
-                queue.stop();
-            else if (!begun) // no page at all: still a valid (blank) document
-                ok = begun = painter.begin(&writer);
-            if (begun)
-                ok = painter.end() && ok;
+            while (writer.ok() && queue.pop(&page))
+                writer.addPage(page);
+            if (!writer.ok())
+                queue.stop(); // the layout need not go on
+            ok = writer.finish();
         });
-        // The painting thread is always ended and joined, also when the layout throws.
+        // The writing thread is always ended and joined, also when the layout throws.
         struct Join
         {
             PageQueue &queue;
@@ -538,7 +346,7 @@ bool writePdf(const QString &fileName, const QSizeF &pageSize, const PdfInfo &in
                 queue.close();
                 thread.join();
             }
-        } join{queue, painting};
+        } join{queue, writing};
         producePages([&](const Page &page) { queue.push(page); });
     }
     if (ok)

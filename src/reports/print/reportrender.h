@@ -1,5 +1,6 @@
-// Drawing laid-out report pages with QPainter: on a printer, in a preview, or into a PDF file.
-// Usage: layoutForPrinting(definition, rows) gives the pages for a preview; savePdf() writes a
+// Drawing laid-out report pages with QPainter (on a printer or in a preview), and writing them
+// into PDF files with the program's own PDF writer, which places every glyph where the painter
+// does. Usage: layoutForPrinting(definition, rows) gives the pages for a preview; savePdf() writes a
 // laid-out document, or lays out and writes a large report page by page. Needs a
 // QGuiApplication (the headless program creates one on the offscreen platform for --pdf).
 #pragma once
