@@ -78,10 +78,11 @@ QStringList QtTextMeasure::wrap(const QString &text, const Font &font, double wi
     QStringList lines;
     if (text.trimmed().isEmpty())
         return lines;
-    const QFont qfont = toQFont(font);
     const double width = mmToDots(widthMm, kMeasureDpi);
     static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
-    const QStringList paragraphs = text.split(breaks);
+    // Most texts are one paragraph: they skip the split.
+    const bool breaksLines = text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+    const QStringList paragraphs = breaksLines ? text.split(breaks) : QStringList{text};
     for (const QString &paragraph : paragraphs) {
         if (paragraph.trimmed().isEmpty()) {
             lines << QString();
@@ -94,7 +95,7 @@ QStringList QtTextMeasure::wrap(const QString &text, const Font &font, double wi
             lines << wrapByAdvances(paragraph, advances, width);
             continue;
         }
-        QTextLayout layout(paragraph, qfont, const_cast<QImage *>(&m_device));
+        QTextLayout layout(paragraph, toQFont(font), const_cast<QImage *>(&m_device));
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
@@ -115,8 +116,15 @@ QStringList QtTextMeasure::wrap(const QString &text, const Font &font, double wi
 
 double QtTextMeasure::lineHeight(const Font &font) const
 {
+    // Asked for every multi-line text of every row: the few fonts of a report are measured once.
+    for (const auto &known : m_lineHeights)
+        if (known.first.pointSize == font.pointSize && known.first.bold == font.bold
+            && known.first.italic == font.italic && known.first.family == font.family)
+            return known.second;
     const QFontMetricsF fm(toQFont(font), const_cast<QImage *>(&m_device));
-    return fm.lineSpacing() * 25.4 / kMeasureDpi;
+    const double height = fm.lineSpacing() * 25.4 / kMeasureDpi;
+    m_lineHeights.push_back({font, height});
+    return height;
 }
 
 Document layoutForPrinting(const Definition &definition, const QList<QVariantMap> &rows,

@@ -10,6 +10,9 @@
 #include <QFont>
 #include <QImage>
 
+#include <utility>
+#include <vector>
+
 class QPainter;
 class QPagedPaintDevice;
 
@@ -27,6 +30,7 @@ public:
 
 private:
     QImage m_device; // only its resolution is used
+    mutable std::vector<std::pair<Font, double>> m_lineHeights;
 };
 
 // Lays rows out with QtTextMeasure.
