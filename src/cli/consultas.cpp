@@ -6,6 +6,7 @@
 
 #include "balance/balancete.h"
 #include "balance/balanceworkspace.h"
+#include "balance/checktitulo.h"
 #include "balance/inconsistencias.h"
 #include "config/zeltini.h"
 #include "data/database.h"
@@ -34,7 +35,9 @@ const char *kHelp =
     "Cada consulta vem depois de um comentário com o nome do arquivo. No fim, as duas\n"
     "consultas agrupadas do cálculo do balancete do mês (abertura e movimento): conjunto\n"
     "de todas as entidades, ou isolado da entidade escolhida, como o arquivo do balancete\n"
-    "o calcula. Depois da consulta de um arquivo, as consultas que ele faz uma vez no lugar\n"
+    "o calcula, e as três consultas que o recálculo avulso faz além delas (\"RECALCULO ...\":\n"
+    "contas lançadas fora do plano antes, lançamentos em contas sintéticas depois).\n"
+    "Depois da consulta de um arquivo, as consultas que ele faz uma vez no lugar\n"
     "de consultas por registro vêm depois do comentário \"APOIO\" com o nome do arquivo.\n"
     "Nada é gravado no banco de dados.\n"
     "\n"
@@ -145,6 +148,12 @@ int runConsultas(const QStringList &args)
             throw BalanceError(QStringLiteral("Balancete do mês %1 sem consultas.").arg(state.mesTexto()));
         writeStatement(QStringLiteral("BALANCETE ABERTURA"), balancete.opening, balancete.openingParams);
         writeStatement(QStringLiteral("BALANCETE MOVIMENTO"), balancete.movement, balancete.movementParams);
+        // What recalculating it by itself (sigap-ro-cli balancete, "Recalcular") reads besides:
+        // the check for accounts missing from the chart before, the check for postings on
+        // synthetic accounts after.
+        writeStatement(QStringLiteral("RECALCULO CONTAS DO PLANO"), BalanceWorkspace::chartAccountsSql(), {});
+        writeStatement(QStringLiteral("RECALCULO CONTAS LANCADAS"), BalanceWorkspace::postedAccountsSql(), {});
+        writeStatement(QStringLiteral("RECALCULO LANCAMENTOS EM TITULOS"), lancamentosEmTitulosSql(), {});
 
         // The general ledger of one account over the whole exercise.
         if (options.has(QStringLiteral("razao"))) {
