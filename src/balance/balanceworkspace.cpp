@@ -206,6 +206,9 @@ QStringList BalanceWorkspace::missingAccountLines(const BalanceSelection &sel)
         balco.truncate(n);
         return balco;
     };
+    // An entity that is not a number is refused before anything is read.
+    const bool porEntidade = sel.tipo == TrialBalance::Isolado && !sel.todasMesmoCod;
+    const int ug = porEntidade ? entityNumber(sel.entidade) : 0;
     QSet<QString> chart;
     m_db.select(chartAccountsSql(), {}, [&](const fb::Cursor &c) { chart.insert(key(c.text(0))); });
     QStringList missing;
@@ -247,7 +250,7 @@ QStringList BalanceWorkspace::missingAccountLines(const BalanceSelection &sel)
             params.insert(QStringLiteral("CODAUDESP"), sel.codAudesp);
         } else {
             sql += QStringLiteral(" AND CONDIA_TCE.UG = :UG");
-            params.insert(QStringLiteral("UG"), entityNumber(sel.entidade));
+            params.insert(QStringLiteral("UG"), ug);
         }
     }
     sql += QStringLiteral(" ORDER BY CONDIA_TCE.UG, CONDIA_TCE.SEQUENCIA");
