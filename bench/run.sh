@@ -13,7 +13,8 @@
 #     the expense balance, three account lookups per rubrica, one entity read per creditor),
 #     run by isql-fb, beside the time of our file;
 #   - the same run in the desktop generation window (sigap-ro-telas, offscreen platform);
-#   - the trial balance computation (sigap-ro-cli balancete) against its two statements;
+#   - the trial balance computation (sigap-ro-cli balancete) against its two statements, and
+#     the inconsistency checks of the computed trial balance against theirs;
 #   - the general ledger of the account with the most postings (sigap-ro-cli razao), as CSV
 #     against its two statements, and as PDF (time and peak memory);
 #   - growth: the full run at several scales, time per 1,000 records.
@@ -235,9 +236,10 @@ note "installation: $dir"
 consultas=$work/consultas.sql
 "$cli" consultas --mes 12 --ini "$ini" >"$consultas" || die "sigap-ro-cli consultas failed"
 # The floor: source statements and trial balance statements, without the statements some
-# files read once in place of per-record queries ("APOIO"), which are the program's choice.
+# files read once in place of per-record queries ("APOIO"), which are the program's choice,
+# and without what recalculating the trial balance by itself reads besides ("RECALCULO").
 floor=$work/floor.sql
-awk '/^\/\* APOIO / { getline; next } { print }' "$consultas" >"$floor"
+awk '/^\/\* (APOIO|RECALCULO) / { getline; next } { print }' "$consultas" >"$floor"
 exercicio=$(column_values MEXER "SELECT MEXER FROM CADCLI;" | head -n 1)
 [ -n "$exercicio" ] || die "no exercise in CADCLI"
 
@@ -420,7 +422,26 @@ note "trial balance: balancete --periodo 12 --tipo 1 against its two statements"
 { statement "BALANCETE ABERTURA" && statement "BALANCETE MOVIMENTO"; } >"$work/balancete.sql" \
     || die "the consultas script lacks the trial balance statements"
 measure balancete_sql 0 "$isql" -b -q -u QVRZELT8 -p kobu "$fdb" -i "$work/balancete.sql"
+# The command also checks for accounts missing from the chart before and for postings on
+# synthetic accounts after: its whole reading is the grouped statements and those checks'.
+{ statements "RECALCULO CONTAS DO PLANO" && statements "RECALCULO CONTAS LANCADAS"
+  cat "$work/balancete.sql"; statements "RECALCULO LANCAMENTOS EM TITULOS"; } >"$work/recalculo.sql"
+[ "$(lines "$work/recalculo.sql")" = 5 ] || die "the consultas script lacks the recalculation's checks"
+measure recalculo_sql 0 "$isql" -b -q -u QVRZELT8 -p kobu "$fdb" -i "$work/recalculo.sql"
 measure balancete 0 "$cli" balancete --periodo 12 --tipo 1 --ini "$ini"
+
+# The inconsistency checks of the trial balance just computed, against their statements (the
+# totals shown and the checks' own), each side a whole process run.
+note "inconsistency checks: inconsistencias --periodo 12 --tipo 1 against their statements"
+"$cli" consultas --mes 12 --inconsistencias 1 --ini "$ini" >"$work/consultas-inc.sql" \
+    || die "sigap-ro-cli consultas --inconsistencias failed"
+awk '/^\/\* INCONSISTENCIAS / { getline; print }' "$work/consultas-inc.sql" >"$work/inconsistencias.sql"
+[ "$(lines "$work/inconsistencias.sql")" -ge 2 ] || die "the consultas script lacks the inconsistency statements"
+# (runs of a few tens of milliseconds: more of them, for a steadier median)
+main_reps=$reps; [ "$smoke" = 1 ] || reps=$((reps < 9 ? 9 : reps))
+measure inconsistencias_sql 0 "$isql" -b -q -u QVRZELT8 -p kobu "$fdb" -i "$work/inconsistencias.sql"
+measure inconsistencias "0 1" "$cli" inconsistencias --periodo 12 --tipo 1 --ini "$ini"
+reps=$main_reps
 
 # 5. General ledger of the account with the most postings, whole exercise: the CSV against
 # its two statements, and the PDF report (thousands of pages at scale 100).
@@ -459,7 +480,7 @@ if [ -n "$growth" ]; then
             main_fdb=$fdb; main_consultas=$consultas; main_floor=$floor
             fdb=$(fdb_of "$gdir"); consultas=$work/consultas_$e.sql; floor=$work/floor_$e.sql
             "$cli" consultas --mes 12 --ini "$(ini_of "$gdir")" >"$consultas" || die "sigap-ro-cli consultas failed"
-            awk '/^\/\* APOIO / { getline; next } { print }' "$consultas" >"$floor"
+            awk '/^\/\* (APOIO|RECALCULO) / { getline; next } { print }' "$consultas" >"$floor"
             shape "$g_label"
             literal_despesa "despesa_$e"
             fdb=$main_fdb; consultas=$main_consultas; floor=$main_floor
@@ -547,8 +568,13 @@ rss_mb=$(awk -v k="$full_rss" 'BEGIN { printf "%.1f", k / 1024 }')
     echo "| measure | ms |"
     echo "|---|---:|"
     echo "| its two grouped statements by isql-fb | $(fmt_ms "$(field balancete_sql 1)") |"
-    echo "| \`sigap-ro-cli balancete --periodo 12 --tipo 1\` | $(fmt_ms "$(field balancete 1)") |"
-    echo "| ratio | $(ratio "$(field balancete 1)" "$(field balancete_sql 1)") |"
+    echo "| the same with the checks the command runs before and after (accounts missing from the chart, postings on synthetic accounts) | $(fmt_ms "$(field recalculo_sql 1)") |"
+    echo "| \`sigap-ro-cli balancete --periodo 12 --tipo 1\` (checks and computation) | $(fmt_ms "$(field balancete 1)") |"
+    echo "| ratio to the grouped statements alone | $(ratio "$(field balancete 1)" "$(field balancete_sql 1)") |"
+    echo "| ratio to all its statements | $(ratio "$(field balancete 1)" "$(field recalculo_sql 1)") |"
+    echo "| the inconsistency checks' $(lines "$work/inconsistencias.sql") statements by isql-fb (whole process) | $(fmt_ms "$(field inconsistencias_sql 1)") |"
+    echo "| \`sigap-ro-cli inconsistencias --periodo 12 --tipo 1\` (whole process) | $(fmt_ms "$(field inconsistencias 1)") |"
+    echo "| ratio | $(ratio "$(field inconsistencias 1)" "$(field inconsistencias_sql 1)") |"
     echo
     echo "## General ledger of the account with the most postings"
     echo
@@ -603,8 +629,10 @@ per_k() { echo "$1" | awk '{ if ($3 > 0) printf "%.4f", $2 * 1000 / $3; else pri
         r=$(printf '%s\n' "${growth_rows[@]}" | awk '$9 != "-" { if (m == "" || $9 + 0 < m + 0) m = $9 } END { print (m == "" ? "-" : m) }')
         echo "| BALANCETEDESPESA.XML: ours never slower than the literal per-record queries (lowest ratio of the growth table) | $r × | $(verdict "$r" ">=" 1) |"
     fi
-    r=$(ratio "$(field balancete 1)" "$(field balancete_sql 1)")
-    echo "| trial balance ≤ 1.5 × its two statements | $r × | $(verdict "$r" "<=" 1.5) |"
+    r=$(ratio "$(field balancete 1)" "$(field recalculo_sql 1)")
+    echo "| trial balance ≤ 1.5 × its statements (the two grouped statements and the command's checks) | $r × | $(verdict "$r" "<=" 1.5) |"
+    r=$(ratio "$(field inconsistencias 1)" "$(field inconsistencias_sql 1)")
+    echo "| inconsistency checks of period 12 kind 1 ≤ 1.5 × their statements | $r × | $(verdict "$r" "<=" 1.5) |"
     echo "| peak RSS of the full run ≤ 250 MB at scale $scale | $rss_mb MB | $(verdict "$rss_mb" "<=" 250) |"
     r=$(ratio "$(field razao 1)" "$(field razao_sql 1)")
     echo "| ledger (CSV) ≤ 1.5 × its two statements | $r × | $(verdict "$r" "<=" 1.5) |"

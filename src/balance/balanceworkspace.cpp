@@ -4,6 +4,7 @@
 #include "data/database.h"
 #include "sigap/valuehelpers.h"
 
+#include <QSet>
 #include <QVariantMap>
 
 namespace sigap {
@@ -188,12 +189,60 @@ BalanceWorkspace::SameCode BalanceWorkspace::sameCodeQuestion(int tipo, const QS
     return result;
 }
 
+QString BalanceWorkspace::chartAccountsSql() { return QStringLiteral("SELECT BALCO FROM CONPLA_TCE"); }
+
+QString BalanceWorkspace::postedAccountsSql() { return QStringLiteral("SELECT DISTINCT BALCO FROM CONDIA_TCE"); }
+
 QStringList BalanceWorkspace::missingAccountLines(const BalanceSelection &sel)
 {
+    // The accounts posted to are compared with the chart in the program: one pass over the
+    // postings for their distinct accounts costs far less than a chart lookup per posting,
+    // and the postings themselves are read only for the accounts that are missing.
+    // Trailing blanks do not tell accounts apart, as in the database's own comparison.
+    auto key = [](QString balco) {
+        qsizetype n = balco.size();
+        while (n > 0 && balco.at(n - 1) == QLatin1Char(' '))
+            --n;
+        balco.truncate(n);
+        return balco;
+    };
+    // An entity that is not a number is refused before anything is read.
+    const bool porEntidade = sel.tipo == TrialBalance::Isolado && !sel.todasMesmoCod;
+    const int ug = porEntidade ? entityNumber(sel.entidade) : 0;
+    QSet<QString> chart;
+    m_db.select(chartAccountsSql(), {}, [&](const fb::Cursor &c) { chart.insert(key(c.text(0))); });
+    QStringList missing;
+    bool withoutAccount = false;
+    m_db.select(postedAccountsSql(), {}, [&](const fb::Cursor &c) {
+        if (c.isNull(0))
+            withoutAccount = true;
+        else if (!chart.contains(key(c.text(0))))
+            missing << c.text(0);
+    });
+    if (missing.isEmpty() && !withoutAccount)
+        return {};
+
     QString sql = QStringLiteral(
         "SELECT CONDIA_TCE.BALCO, CONDIA_TCE.SEQUENCIA, CONDIA_TCE.UG FROM CONDIA_TCE "
         "LEFT JOIN CONPLA_TCE ON CONPLA_TCE.BALCO=CONDIA_TCE.BALCO WHERE CONPLA_TCE.BALCO IS NULL");
     fb::Params params;
+    // A few missing accounts are looked up by the postings' account index; with many, the
+    // postings are read whole.
+    constexpr qsizetype kLookedUp = 200;
+    if (missing.size() <= kLookedUp) {
+        QStringList terms;
+        for (qsizetype i = 0; i < missing.size(); ++i) {
+            const QString name = QStringLiteral("B%1").arg(i);
+            terms << QStringLiteral(":") + name;
+            params.insert(name, missing.at(i));
+        }
+        QStringList either;
+        if (!terms.isEmpty())
+            either << QStringLiteral("CONDIA_TCE.BALCO IN (") + terms.join(QLatin1Char(',')) + QStringLiteral(")");
+        if (withoutAccount)
+            either << QStringLiteral("CONDIA_TCE.BALCO IS NULL");
+        sql += QStringLiteral(" AND (") + either.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+    }
     if (sel.tipo == TrialBalance::Isolado) {
         if (sel.todasMesmoCod) {
             sql += QStringLiteral(" AND EXISTS (SELECT TABEMPRESA.EMPRESA FROM TABEMPRESA WHERE TABEMPRESA.EMPRESA = "
@@ -201,7 +250,7 @@ QStringList BalanceWorkspace::missingAccountLines(const BalanceSelection &sel)
             params.insert(QStringLiteral("CODAUDESP"), sel.codAudesp);
         } else {
             sql += QStringLiteral(" AND CONDIA_TCE.UG = :UG");
-            params.insert(QStringLiteral("UG"), entityNumber(sel.entidade));
+            params.insert(QStringLiteral("UG"), ug);
         }
     }
     sql += QStringLiteral(" ORDER BY CONDIA_TCE.UG, CONDIA_TCE.SEQUENCIA");

@@ -104,6 +104,10 @@ public:
     // Postings in accounts missing from the chart, within the selection's scope: one line
     // each, "CONTA N.º ... NÃO CADASTRADA NO PLANO DE CONTAS (CONTROLE N.º ... - UG ...)".
     QStringList missingAccountLines(const BalanceSelection &sel);
+    // The two statements that check always runs (the chart's accounts, the accounts posted
+    // to); the postings of a missing account are read only when there is one.
+    static QString chartAccountsSql();
+    static QString postedAccountsSql();
 
     // Which stored period the isolated kind shows for the opening (index 0): the closing
     // balance loaded by another module (index -1) stands in when the opening is missing;

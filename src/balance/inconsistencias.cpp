@@ -53,6 +53,37 @@ const QString kZeroAtStart = QStringLiteral(
     "  A.BALCO LIKE '2931301%' OR "
     "  A.BALCO LIKE '296%' )  AND (cast(SALDO_INICIAL as numeric(14,2))<>0 ) ");
 
+// The statements of the checks, s being the entity condition.
+QString systemSumsSql(const char *grupo, const QString &s)
+{
+    return kSums + QStringLiteral(" AND B.GRUPO='%1' AND A.MES=:MES").arg(QLatin1String(grupo)) + s;
+}
+
+QString januaryBudgetSql(const QString &s)
+{
+    return QStringLiteral("SELECT A.BALCO,SUM(CAST(A.SALDO_INICIAL AS NUMERIC(18,4))) SALDO_INICIAL,"
+                          "SUM(CAST(A.CREDI AS NUMERIC(18,4))) CREDI,SUM(CAST(A.DEBIT AS NUMERIC(18,4))) DEBIT "
+                          "FROM CONPLA_TCE_MES A INNER JOIN CONPLA_TCE B ON A.BALCO=B.BALCO "
+                          "WHERE B.TIPO='A' AND B.GRUPO='O' AND A.MES=:MES")
+        + s + QStringLiteral(" GROUP BY A.BALCO ORDER BY A.BALCO");
+}
+
+QString januaryOpeningSql(const QString &s)
+{
+    return QStringLiteral("SELECT A.BALCO,A.SALDO_INICIAL SALDO_INICIAL FROM CONPLA_TCE_MES A "
+                          "INNER JOIN CONPLA_TCE B ON A.BALCO=B.BALCO WHERE B.TIPO='A' AND A.MES=0 ")
+        + s + kZeroAtStart + QStringLiteral("ORDER BY A.BALCO,A.UG");
+}
+
+QString invertedSql(const QString &s)
+{
+    return QStringLiteral("SELECT A.SALDO_INICIAL,A.CREDI,A.DEBIT,A.SALDO_FINAL,B.D_C,A.BALCO,B.TITCO "
+                          "FROM CONPLA_TCE_MES A INNER JOIN CONPLA_TCE B ON A.BALCO=B.BALCO "
+                          "WHERE B.TIPO='A' AND A.MES=:MES "
+                          "AND ((B.D_C='C' AND SALDO_FINAL>0) OR (B.D_C='D' AND SALDO_FINAL<0)) ")
+        + s + QStringLiteral(" ORDER BY A.BALCO");
+}
+
 } // namespace
 
 InconsistencyChecks::InconsistencyChecks(Database &db, BusyIndicator *busy)
@@ -90,12 +121,8 @@ InconsistencyChecks::Result InconsistencyChecks::INCONSISTENCIAS(int mes, int ti
         return r;
     }
     // The entity condition S, checked before anything is written.
-    fb::Params params{{QStringLiteral("MES"), mes}};
-    QString s;
-    if (tipo == TrialBalance::Consolidado)
-        s = QStringLiteral(" AND A.UG= 0");
-    else if (tipo == TrialBalance::Isolado)
-        s = EMPRESA_MESMO_COD_AUDESP(QStringLiteral("A.UG"), entidade, params);
+    fb::Params params;
+    const QString s = entityCondition(mes, tipo, entidade, params);
 
     BusyGuard busy(m_busy, QStringLiteral("Calculando..."));
     bool erro = false;
@@ -131,8 +158,7 @@ InconsistencyChecks::Result InconsistencyChecks::INCONSISTENCIAS(int mes, int ti
          QStringLiteral("9.5.10 (INDICATIVO)")},
     };
     for (const SystemChecks &sys : systems) {
-        const BalanceTotals t = readBalanceTotals(
-            m_db, kSums + QStringLiteral(" AND B.GRUPO='%1' AND A.MES=:MES").arg(QLatin1String(sys.grupo)) + s, params);
+        const BalanceTotals t = readBalanceTotals(m_db, systemSumsSql(sys.grupo, s), params);
         const QString sistema = Q + sys.nome + Q;
         if (!t.SALDO_INICIAL.isZero()) {
             out << heading(sys.inicial)
@@ -163,19 +189,13 @@ InconsistencyChecks::Result InconsistencyChecks::INCONSISTENCIAS(int mes, int ti
                     + fmt(saldo);
             erro = true;
         };
-        m_db.select(QStringLiteral("SELECT A.BALCO,SUM(CAST(A.SALDO_INICIAL AS NUMERIC(18,4))) SALDO_INICIAL,"
-                                   "SUM(CAST(A.CREDI AS NUMERIC(18,4))) CREDI,SUM(CAST(A.DEBIT AS NUMERIC(18,4))) DEBIT "
-                                   "FROM CONPLA_TCE_MES A INNER JOIN CONPLA_TCE B ON A.BALCO=B.BALCO "
-                                   "WHERE B.TIPO='A' AND B.GRUPO='O' AND A.MES=:MES")
-                        + s + QStringLiteral(" GROUP BY A.BALCO ORDER BY A.BALCO"),
+        m_db.select(januaryBudgetSql(s),
                     params, [&](const fb::Cursor &c) {
                         const Money saldo = moneyColumn(c, QStringLiteral("SALDO_INICIAL"));
                         if (!saldo.isZero())
                             zeroAtStart(c.text(QStringLiteral("BALCO")), saldo);
                     });
-        m_db.select(QStringLiteral("SELECT A.BALCO,A.SALDO_INICIAL SALDO_INICIAL FROM CONPLA_TCE_MES A "
-                                   "INNER JOIN CONPLA_TCE B ON A.BALCO=B.BALCO WHERE B.TIPO='A' AND A.MES=0 ")
-                        + s + kZeroAtStart + QStringLiteral("ORDER BY A.BALCO,A.UG"),
+        m_db.select(januaryOpeningSql(s),
                     params, [&](const fb::Cursor &c) {
                         zeroAtStart(c.text(QStringLiteral("BALCO")), moneyColumn(c, QStringLiteral("SALDO_INICIAL")));
                     });
@@ -183,11 +203,7 @@ InconsistencyChecks::Result InconsistencyChecks::INCONSISTENCIAS(int mes, int ti
 
     // Final balances on the side opposite to the account's nature.
     bool first = true;
-    m_db.select(QStringLiteral("SELECT A.SALDO_INICIAL,A.CREDI,A.DEBIT,A.SALDO_FINAL,B.D_C,A.BALCO,B.TITCO "
-                               "FROM CONPLA_TCE_MES A INNER JOIN CONPLA_TCE B ON A.BALCO=B.BALCO "
-                               "WHERE B.TIPO='A' AND A.MES=:MES "
-                               "AND ((B.D_C='C' AND SALDO_FINAL>0) OR (B.D_C='D' AND SALDO_FINAL<0)) ")
-                    + s + QStringLiteral(" ORDER BY A.BALCO"),
+    m_db.select(invertedSql(s),
                 params, [&](const fb::Cursor &c) {
                     if (first) {
                         out << QString() << QString()
@@ -211,6 +227,32 @@ InconsistencyChecks::Result InconsistencyChecks::INCONSISTENCIAS(int mes, int ti
     }
     r.found = erro || alerta;
     return r;
+}
+
+QString InconsistencyChecks::entityCondition(int mes, int tipo, const QString &entidade, fb::Params &params)
+{
+    params.insert(QStringLiteral("MES"), mes);
+    if (tipo == TrialBalance::Consolidado)
+        return QStringLiteral(" AND A.UG= 0");
+    if (tipo == TrialBalance::Isolado)
+        return EMPRESA_MESMO_COD_AUDESP(QStringLiteral("A.UG"), entidade, params);
+    return QString();
+}
+
+QList<InconsistencyChecks::Statement> InconsistencyChecks::statements(int mes, int tipo, const QString &entidade)
+{
+    QList<Statement> out;
+    if (tipo == TrialBalance::Isolado && entidade.trimmed().isEmpty())
+        return out;
+    fb::Params params;
+    const QString s = entityCondition(mes, tipo, entidade, params);
+    out << Statement{QStringLiteral("SISTEMA COMPENSADO"), systemSumsSql("C", s), params}
+        << Statement{QStringLiteral("SISTEMA ORCAMENTARIO"), systemSumsSql("O", s), params};
+    if (mes == 1)
+        out << Statement{QStringLiteral("JANEIRO ORCAMENTARIO"), januaryBudgetSql(s), params}
+            << Statement{QStringLiteral("JANEIRO ABERTURA"), januaryOpeningSql(s), params};
+    out << Statement{QStringLiteral("SALDOS INVERTIDOS"), invertedSql(s), params};
+    return out;
 }
 
 } // namespace sigap

@@ -36,7 +36,21 @@ public:
     // into params.
     QString EMPRESA_MESMO_COD_AUDESP(const QString &coluna, const QString &entidade, fb::Params &params);
 
+    // The statements the checks run after the totals, in their order, with their values
+    // (for measuring them apart from the program). Empty for the isolated kind without an
+    // entity.
+    struct Statement
+    {
+        QString titulo;
+        QString sql;
+        fb::Params params;
+    };
+    QList<Statement> statements(int mes, int tipo, const QString &entidade);
+
 private:
+    // The entity condition of the checks' statements; binds MES and the entity's values.
+    QString entityCondition(int mes, int tipo, const QString &entidade, fb::Params &params);
+
     Database &m_db;
     BusyIndicator *m_busy;
 };

@@ -5,6 +5,9 @@
 #include "cli/command.h"
 
 #include "balance/balancete.h"
+#include "balance/balanceworkspace.h"
+#include "balance/checktitulo.h"
+#include "balance/inconsistencias.h"
 #include "config/zeltini.h"
 #include "data/database.h"
 #include "data/fbsql.h"
@@ -23,7 +26,8 @@ namespace sigap::cli {
 namespace {
 
 const char *kHelp =
-    "Uso: sigap-ro-cli consultas --mes MM [--entidade EE] [--razao CONTA] [--ini ARQUIVO]\n"
+    "Uso: sigap-ro-cli consultas --mes MM [--entidade EE] [--razao CONTA] [--inconsistencias TIPO]\n"
+    "                            [--ini ARQUIVO]\n"
     "\n"
     "Escreve na saída padrão, como um script do isql, a consulta de origem de cada arquivo\n"
     "do SIGAP na ordem da geração, com os valores do mês de referência no lugar dos\n"
@@ -31,7 +35,9 @@ const char *kHelp =
     "Cada consulta vem depois de um comentário com o nome do arquivo. No fim, as duas\n"
     "consultas agrupadas do cálculo do balancete do mês (abertura e movimento): conjunto\n"
     "de todas as entidades, ou isolado da entidade escolhida, como o arquivo do balancete\n"
-    "o calcula. Depois da consulta de um arquivo, as consultas que ele faz uma vez no lugar\n"
+    "o calcula, e as três consultas que o recálculo avulso faz além delas (\"RECALCULO ...\":\n"
+    "contas lançadas fora do plano antes, lançamentos em contas sintéticas depois).\n"
+    "Depois da consulta de um arquivo, as consultas que ele faz uma vez no lugar\n"
     "de consultas por registro vêm depois do comentário \"APOIO\" com o nome do arquivo.\n"
     "Nada é gravado no banco de dados.\n"
     "\n"
@@ -40,6 +46,11 @@ const char *kHelp =
     "  --entidade EE     código da entidade; 00 (padrão) todas as entidades\n"
     "  --razao CONTA     escreve também as duas consultas do razão da conta, sem datas\n"
     "                    (\"RAZAO SALDO ANTERIOR\" e \"RAZAO LANCAMENTOS\")\n"
+    "  --inconsistencias TIPO\n"
+    "                    escreve também as consultas da verificação de inconsistências do\n"
+    "                    balancete já calculado do mês (TIPO 0 isolado da entidade, 1 conjunto,\n"
+    "                    2 consolidado): os totais mostrados (\"INCONSISTENCIAS TOTAIS\") e as\n"
+    "                    consultas das verificações, cada uma com o título \"INCONSISTENCIAS ...\"\n"
     "  --ini ARQUIVO     arquivo Zelt.ini da instalação (padrão: procurado como diz sigap-ro-cli --help)\n"
     "  --help            mostra esta ajuda\n"
     "\n"
@@ -75,7 +86,8 @@ void writeStatement(const QString &title, const QString &sql, const fb::Params &
 int runConsultas(const QStringList &args)
 {
     const ParsedOptions options =
-        parseOptions(args, {QStringLiteral("mes"), QStringLiteral("entidade"), QStringLiteral("razao"), QStringLiteral("ini")});
+        parseOptions(args, {QStringLiteral("mes"), QStringLiteral("entidade"), QStringLiteral("razao"),
+                            QStringLiteral("inconsistencias"), QStringLiteral("ini")});
     if (options.help) {
         out() << kHelp;
         out().flush();
@@ -136,6 +148,12 @@ int runConsultas(const QStringList &args)
             throw BalanceError(QStringLiteral("Balancete do mês %1 sem consultas.").arg(state.mesTexto()));
         writeStatement(QStringLiteral("BALANCETE ABERTURA"), balancete.opening, balancete.openingParams);
         writeStatement(QStringLiteral("BALANCETE MOVIMENTO"), balancete.movement, balancete.movementParams);
+        // What recalculating it by itself (sigap-ro-cli balancete, "Recalcular") reads besides:
+        // the check for accounts missing from the chart before, the check for postings on
+        // synthetic accounts after.
+        writeStatement(QStringLiteral("RECALCULO CONTAS DO PLANO"), BalanceWorkspace::chartAccountsSql(), {});
+        writeStatement(QStringLiteral("RECALCULO CONTAS LANCADAS"), BalanceWorkspace::postedAccountsSql(), {});
+        writeStatement(QStringLiteral("RECALCULO LANCAMENTOS EM TITULOS"), lancamentosEmTitulosSql(), {});
 
         // The general ledger of one account over the whole exercise.
         if (options.has(QStringLiteral("razao"))) {
@@ -146,6 +164,27 @@ int runConsultas(const QStringList &args)
             const Razao::Consulta lancamentos = razao.lancamentosSql();
             writeStatement(QStringLiteral("RAZAO SALDO ANTERIOR"), saldos.sql, saldos.params);
             writeStatement(QStringLiteral("RAZAO LANCAMENTOS"), lancamentos.sql, lancamentos.params);
+        }
+
+        // The inconsistency checks of the month's computed trial balance.
+        if (options.has(QStringLiteral("inconsistencias"))) {
+            bool ok = false;
+            const int tipo = options.value(QStringLiteral("inconsistencias")).toInt(&ok);
+            if (!ok || tipo < TrialBalance::Isolado || tipo > TrialBalance::Consolidado)
+                return usageError(QStringLiteral("Tipo de balancete inválido: %1 (0, 1 ou 2).")
+                                      .arg(options.value(QStringLiteral("inconsistencias"))));
+            BalanceSelection sel;
+            sel.mes = state.Mes;
+            sel.tipo = tipo;
+            if (tipo == TrialBalance::Isolado)
+                sel.entidade = state.Entidade;
+            BalanceWorkspace ws(db);
+            fb::Params totalsParams;
+            const QString totals = ws.totalsSql(sel, ws.displayPeriod(sel).mes, totalsParams);
+            writeStatement(QStringLiteral("INCONSISTENCIAS TOTAIS"), totals, totalsParams);
+            InconsistencyChecks checks(db);
+            for (const InconsistencyChecks::Statement &st : checks.statements(sel.mes, sel.tipo, sel.entidade))
+                writeStatement(QStringLiteral("INCONSISTENCIAS ") + st.titulo, st.sql, st.params);
         }
     } catch (const std::exception &e) {
         err() << "Erro: " << terminalText(errorMessage(e)) << "\n";

@@ -150,10 +150,22 @@ void Record::setInteger(int field, qint64 value)
 
 void Record::setDate(int field, const QDate &value)
 {
-    if (!value.isValid())
+    if (!value.isValid()) {
         setNull(field);
-    else
+        return;
+    }
+    int y = 0, m = 0, d = 0;
+    value.getDate(&y, &m, &d);
+    if (y < 1 || y > 9999) {
         m_table->set(m_row, field, value.toString(QStringLiteral("yyyy-MM-dd")), false);
+        return;
+    }
+    // yyyy-MM-dd written directly: the locale-aware formatter costs more than the rest of
+    // a date field.
+    char16_t text[10] = {char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
+                         char16_t(u'0' + y % 10), u'-', char16_t(u'0' + m / 10), char16_t(u'0' + m % 10), u'-',
+                         char16_t(u'0' + d / 10), char16_t(u'0' + d % 10)};
+    m_table->set(m_row, field, QString(reinterpret_cast<const QChar *>(text), 10), false);
 }
 
 void Record::setTimestamp(int field, const QDateTime &value)

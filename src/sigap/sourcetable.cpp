@@ -214,6 +214,14 @@ struct SourceTable::Impl
 {
     QStringList columns;
     QHash<QString, int> index; // upper-case column name -> first column of that name
+    struct LiteralHit
+    {
+        const QChar *text;
+        qsizetype size;
+        int column;
+    };
+    static constexpr size_t kLiteralHits = 64;
+    std::vector<LiteralHit> literalHits; // column lookups by literal names, see column()
     std::vector<QByteArray> chunks;
     std::vector<quint64> rowStart; // chunk << 32 | offset
     size_t released = 0;           // chunks below this one have been given back
@@ -416,10 +424,21 @@ const QStringList &SourceTable::columns() const { return d->columns; }
 
 int SourceTable::column(const QString &name) const
 {
+    // The fills ask for the same few columns by literal name once per row: a literal's text
+    // never moves or changes, so its address identifies the name and the hash is skipped.
+    const bool literal = !name.data_ptr().isMutable();
+    if (literal) {
+        for (const Impl::LiteralHit &hit : d->literalHits)
+            if (hit.text == name.constData() && hit.size == name.size())
+                return hit.column;
+    }
     auto it = d->index.constFind(name);
     if (it == d->index.constEnd())
         it = d->index.constFind(name.toUpper());
-    return it == d->index.constEnd() ? -1 : it.value();
+    const int column = it == d->index.constEnd() ? -1 : it.value();
+    if (literal && d->literalHits.size() < Impl::kLiteralHits)
+        d->literalHits.push_back(Impl::LiteralHit{name.constData(), name.size(), column});
+    return column;
 }
 
 // ---- SourceRow -----------------------------------------------------------
@@ -531,10 +550,13 @@ QDateTime SourceRow::timestamp(int c) const
 {
     const Cell cell = m_table->impl()->cell(m_row, c);
     switch (cell.tag) {
+    // Stored dates and times are taken as they are, without a time zone: a local time
+    // would cost a zone lookup per row, and a midnight that daylight saving skips would make
+    // the value invalid.
     case TagDate:
-        return QDateTime(QDate::fromJulianDay(cell.i), QTime(0, 0));
+        return QDateTime(QDate::fromJulianDay(cell.i), QTime(0, 0), Qt::UTC);
     case TagTimestamp:
-        return QDateTime(QDate::fromJulianDay(cell.i), QTime::fromMSecsSinceStartOfDay(int(cell.j)));
+        return QDateTime(QDate::fromJulianDay(cell.i), QTime::fromMSecsSinceStartOfDay(int(cell.j)), Qt::UTC);
     case TagText:
     case TagDoubleText:
         return textTimestamp(QString::fromUtf8(cell.bytes, cell.size));

@@ -135,16 +135,23 @@ TEST_F(BalanceWorkspaceTest, PostingsInAccountsMissingFromTheChartAreListedPerSc
     post(2, QDate(2009, 3, 1), QStringLiteral("888888888888888"), "1", "0");
     post(3, QDate(2009, 3, 1), QStringLiteral("777777777777777"), "1", "0");
     post(1, QDate(2009, 3, 1), CAIXA, "1", "0");
+    // Trailing blanks do not make another account; an empty or absent account is missing.
+    post(1, QDate(2009, 3, 1), CAIXA + QStringLiteral("  "), "1", "0");
+    post(1, QDate(2009, 3, 1), QStringLiteral(""), "1", "0");
+    inst.exec(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, BALCO, DEBIT, CREDI, IE) "
+                             "VALUES (100, 1, '2009-03-01', NULL, 1, 0, 0)"));
     const QString l1 = QStringLiteral("CONTA N.º 999999999999999 NÃO CADASTRADA NO PLANO DE CONTAS (CONTROLE N.º 1 - UG 1)");
     const QString l2 = QStringLiteral("CONTA N.º 888888888888888 NÃO CADASTRADA NO PLANO DE CONTAS (CONTROLE N.º 2 - UG 2)");
     const QString l3 = QStringLiteral("CONTA N.º 777777777777777 NÃO CADASTRADA NO PLANO DE CONTAS (CONTROLE N.º 3 - UG 3)");
+    const QString vazia = QStringLiteral("CONTA N.º  NÃO CADASTRADA NO PLANO DE CONTAS (CONTROLE N.º 6 - UG 1)");
+    const QString nula = QStringLiteral("CONTA N.º  NÃO CADASTRADA NO PLANO DE CONTAS (CONTROLE N.º 100 - UG 1)");
     BalanceWorkspace ws(db());
-    EXPECT_EQ(ws.missingAccountLines(sel(3, TrialBalance::Isolado, QStringLiteral("1"))), QStringList{l1});
-    EXPECT_EQ(ws.missingAccountLines(sel(3, TrialBalance::Conjunto)), (QStringList{l1, l2, l3}));
+    EXPECT_EQ(ws.missingAccountLines(sel(3, TrialBalance::Isolado, QStringLiteral("1"))), (QStringList{l1, vazia, nula}));
+    EXPECT_EQ(ws.missingAccountLines(sel(3, TrialBalance::Conjunto)), (QStringList{l1, vazia, nula, l2, l3}));
     BalanceSelection same = sel(3, TrialBalance::Isolado, QStringLiteral("1"));
     same.todasMesmoCod = true;
     same.codAudesp = 100;
-    EXPECT_EQ(ws.missingAccountLines(same), (QStringList{l1, l2}));
+    EXPECT_EQ(ws.missingAccountLines(same), (QStringList{l1, vazia, nula, l2}));
     EXPECT_THROW(ws.missingAccountLines(sel(3, TrialBalance::Isolado, QStringLiteral("1 OR 1=1"))), BalanceError);
 }
 
