@@ -206,6 +206,10 @@ private:
     // Compressed with zlib at its fastest level: the time goes into thousands of pages.
     void writeDeflated(int number, std::string dict, const char *data, qint64 size)
     {
+        if (size == 0) {
+            writeStream(number, dict, data, 0); // zlib is not asked to pack nothing
+            return;
+        }
         const QByteArray packed = qCompress(reinterpret_cast<const uchar *>(data), size, 1);
         dict += " /Filter /FlateDecode";
         // qCompress puts the uncompressed length in front of the zlib stream.

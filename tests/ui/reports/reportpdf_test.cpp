@@ -343,3 +343,22 @@ TEST(ReportPdf, PageLooksAsThePainterDrawsIt)
     EXPECT_EQ(qGray(fromPdf.pixel(QPoint(int(35 * 100 / 25.4), int(45 * 100 / 25.4)))), 255);
     EXPECT_LT(qGray(fromPdf.pixel(QPoint(int(25 * 100 / 25.4), int(45 * 100 / 25.4)))), 128);
 }
+
+// A report without pages (nothing printed at all) still gives a file that opens: one blank page.
+TEST(ReportPdf, DocumentWithoutPagesIsOneBlankPage)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("vazio.pdf"));
+    Document doc;
+    doc.title = QStringLiteral("Vazio");
+    doc.pageSize = QSizeF(297, 210);
+    QString error;
+    ASSERT_TRUE(savePdf(doc, pdf, &error)) << error.toStdString();
+    const QString info = test::toolOutput(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages: +1\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size: +841.8\\d* x 595.2\\d* pts")))) << info.toStdString();
+    const ToolRun render = run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("20"), pdf,
+                                                            dir.filePath(QStringLiteral("p"))});
+    EXPECT_EQ(render.exitCode, 0);
+    EXPECT_TRUE(render.err.isEmpty()) << render.err.toStdString();
+}
