@@ -87,7 +87,7 @@ const QString kSigns = QStringLiteral("Nº 5 1ª via § 2º");
 const QString kShaped = QStringLiteral("Fórmula \U0001D49C fim");
 
 // Two A4 pages with regular and bold texts, amounts aligned right and a centred title over
-// a grey box, a rule and a picture with transparent pixels.
+// a grey box, a half-transparent box, a rule and a picture with transparent pixels.
 Document sampleDocument()
 {
     Document doc;
@@ -96,6 +96,7 @@ Document sampleDocument()
     Page first;
     first.items << shape(Element::Kind::Box, QRectF(20, 18, 170, 10), 0xffd0d0d0);
     first.items << shape(Element::Kind::Line, QRectF(20, 32, 170, 0), 0xff000000);
+    first.items << shape(Element::Kind::Box, QRectF(175, 40, 15, 10), 0x80000000); // half transparent
     Item picture = shape(Element::Kind::Image, QRectF(20, 40, 20, 20), 0xff000000);
     picture.image = halfTransparentPng();
     first.items << picture;
