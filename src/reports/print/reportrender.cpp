@@ -24,9 +24,6 @@ namespace {
 const int kMeasureDpi = 1200;
 
 double mmToDots(double mm, double dpi) { return mm * dpi / 25.4; }
-} // namespace
-
-namespace {
 
 // Greedy word wrap on glyph advances: breaks at blanks, and inside a word wider than the line.
 QStringList wrapByAdvances(const QString &paragraph, const QList<QPointF> &advances, double width)
@@ -261,12 +258,12 @@ QString cannotWrite(const QString &fileName, const QString &reason = QString())
                             : QStringLiteral("Não foi possível gravar o arquivo %1:\n%2").arg(path, reason);
 }
 
-// Pages on their way from the layout to the painting thread. Holds a few pages at most, so
+// Pages on their way from the layout to the writing thread. Holds a few pages at most, so
 // that a long report never waits in memory; a page's lists are shared, not copied.
 class PageQueue
 {
 public:
-    // Waits for room; false once the painting side has stopped taking pages.
+    // Waits for room; false once the writing side has stopped taking pages.
     bool push(const Page &page)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
@@ -299,7 +296,7 @@ public:
         m_ready.notify_all();
     }
 
-    // The painting side takes no more pages (it failed).
+    // The writing side takes no more pages (it failed).
     void stop()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
