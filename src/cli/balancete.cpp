@@ -52,13 +52,7 @@ void help(QTextStream &out)
            "2 cálculo recusado ou cancelado com mensagem, ou argumentos inválidos; 3 falha.\n";
 }
 
-int usageError(const QString &message)
-{
-    err() << "Erro: " << message << "\n"
-          << "Use \"sigap-ro-cli balancete --help\" para ver as opções.\n";
-    err().flush();
-    return int(ExitFailure);
-}
+int usageError(const QString &message) { return refuseArguments(QStringLiteral("balancete"), message); }
 
 int recalcular(Database &db, const BalanceOptions &bal)
 {

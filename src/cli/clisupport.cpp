@@ -23,6 +23,13 @@ QTextStream &err()
     return stream;
 }
 
+int refuseArguments(const QString &command, const QString &message)
+{
+    err() << message << "\nUse \"sigap-ro-cli " << command << " --help\" para ver as opções.\n";
+    err().flush();
+    return ExitNotStarted;
+}
+
 ParsedOptions parseOptions(const QStringList &args, const QStringList &withValue, const QStringList &flags,
                            int maxPositional)
 {

@@ -21,13 +21,17 @@ namespace sigap::cli {
 enum ExitStatus {
     ExitOk = 0,
     ExitWithDefects = 1, // done, with defects logged
-    ExitNotStarted = 2,  // a check stopped the job before it started
-    ExitFailure = 3,     // database, file system or bad arguments
+    ExitNotStarted = 2,  // a bad argument or a check stopped the job before it started
+    ExitFailure = 3,     // database or file system
     ExitCancelled = 130, // interrupted by the user (Ctrl+C)
 };
 
 QTextStream &out();
 QTextStream &err();
+
+// Refuses a command line: the message and where to read the command's options on stderr;
+// returns ExitNotStarted.
+int refuseArguments(const QString &command, const QString &message);
 
 // "--name value" options (or "--name=value"), "--name" flags (present with an empty value),
 // plus "--help", and up to maxPositional plain arguments. Unknown options, missing values,

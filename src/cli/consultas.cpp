@@ -54,14 +54,9 @@ const char *kHelp =
     "  --ini ARQUIVO     arquivo Zelt.ini da instalação (padrão: procurado como diz sigap-ro-cli --help)\n"
     "  --help            mostra esta ajuda\n"
     "\n"
-    "Situação de saída: 0 script escrito; 3 falha (banco de dados ou argumentos inválidos).\n";
+    "Situação de saída: 0 script escrito; 2 argumentos inválidos; 3 falha (banco de dados).\n";
 
-int usageError(const QString &message)
-{
-    err() << message << "\nUse \"sigap-ro-cli consultas --help\" para ver as opções.\n";
-    err().flush();
-    return ExitFailure;
-}
+int usageError(const QString &message) { return refuseArguments(QStringLiteral("consultas"), message); }
 
 // Script text in the database's code page, as the program sends it.
 void write(const QString &text)

@@ -35,7 +35,7 @@ const char *kHelp =
     "  --resumo         não cria nada: mostra o que o banco de dados da pasta contém\n"
     "  --help           mostra esta ajuda\n"
     "\n"
-    "Situação de saída: 0 concluído; 3 falha (argumentos inválidos, banco de dados já\n"
+    "Situação de saída: 0 concluído; 2 argumentos inválidos; 3 falha (banco de dados já\n"
     "existente sem --substituir, erro do banco de dados ou de gravação).\n";
 
 struct DemoArgs
@@ -149,11 +149,8 @@ int runDemo(const QStringList &args)
         out().flush();
         return ExitOk;
     }
-    if (!a.error.isEmpty()) {
-        err() << a.error << "\nUse \"sigap-ro-cli demo --help\" para ver as opções.\n";
-        err().flush();
-        return ExitFailure;
-    }
+    if (!a.error.isEmpty())
+        return refuseArguments(QStringLiteral("demo"), a.error);
     const QString root = QDir::cleanPath(QDir(a.pasta).absolutePath());
     if (a.resumo)
         return showSummary(root);

@@ -39,8 +39,9 @@ const char *kHelp =
     "Situação de saída:\n"
     "  0    arquivos gerados sem erros\n"
     "  1    arquivos gerados, com erros registrados no log\n"
-    "  2    a geração não começou (uma verificação a impediu; a mensagem sai em stderr)\n"
-    "  3    falha (banco de dados, arquivos ou argumentos inválidos)\n"
+    "  2    a geração não começou (argumentos inválidos, ou uma verificação a impediu; a\n"
+    "       mensagem sai em stderr)\n"
+    "  3    falha (banco de dados ou arquivos)\n"
     "  130  geração cancelada (Ctrl+C, SIGINT)\n"
     "  143  geração cancelada por SIGTERM (desligamento, kill)\n"
     "  129  geração cancelada por SIGHUP (terminal fechado)\n";
@@ -153,12 +154,7 @@ private:
     int m_progressWidth = 0;
 };
 
-int usageError(const QString &message)
-{
-    err() << message << "\nUse \"sigap-ro-cli gerar --help\" para ver as opções.\n";
-    err().flush();
-    return ExitFailure;
-}
+int usageError(const QString &message) { return refuseArguments(QStringLiteral("gerar"), message); }
 
 int runGerar(const QStringList &args)
 {

@@ -49,9 +49,7 @@ int run(const QStringList &args)
     if (error.isEmpty())
         balanceOptions(options, &bal, &error);
     if (!error.isEmpty()) {
-        err() << error << "\nUse \"sigap-ro-cli inconsistencias --help\" para ver as opções.\n";
-        err().flush();
-        return ExitNotStarted;
+        return refuseArguments(QStringLiteral("inconsistencias"), error);
     }
     try {
         Database db{ZeltIni(iniPathOption(options))};

@@ -22,7 +22,8 @@ const char *kHelp =
     "  --ini ARQUIVO   arquivo Zelt.ini da instalação (padrão: procurado como diz sigap-ro-cli --help)\n"
     "  --help          mostra esta ajuda\n"
     "\n"
-    "Situação de saída: 0 log mostrado; 3 log não encontrado ou ilegível.\n";
+    "Situação de saída: 0 log mostrado; 2 argumentos inválidos; 3 log não encontrado ou\n"
+    "ilegível.\n";
 
 // One field of a line: tabs and line breaks inside a text would break the columns.
 QString field(const QString &text)
@@ -43,9 +44,7 @@ int runLog(const QStringList &args)
         return ExitOk;
     }
     if (!options.error.isEmpty()) {
-        err() << options.error << "\nUse \"sigap-ro-cli log --help\" para ver as opções.\n";
-        err().flush();
-        return ExitFailure;
+        return refuseArguments(QStringLiteral("log"), options.error);
     }
 
     QList<LogRecord> records;

@@ -73,7 +73,7 @@ int run(const QStringList &args)
         return int(ExitNotStarted);
     };
     if (!options.error.isEmpty())
-        return refuse(options.error + QStringLiteral("\nUse \"sigap-ro-cli razao --help\" para ver as opções."));
+        return refuseArguments(QStringLiteral("razao"), options.error);
 
     bool ok = true;
     int primeiraPagina = 1;

@@ -108,12 +108,7 @@ int relatorio(Database &db, Messages &messages, const QString &pdf)
 
 int run(const QStringList &args)
 {
-    auto usageError = [](const QString &message) {
-        err() << "Erro: " << message << "\n"
-              << "Use \"sigap-ro-cli restos --help\" para ver as opções.\n";
-        err().flush();
-        return int(ExitNotStarted);
-    };
+    auto usageError = [](const QString &message) { return refuseArguments(QStringLiteral("restos"), message); };
     const ParsedOptions options =
         parseOptions(args, {QStringLiteral("ini"), QStringLiteral("pdf")},
                      {QStringLiteral("relatorio"), QStringLiteral("listar"), QStringLiteral("corrigir-99")});

@@ -37,10 +37,8 @@ int run(const QStringList &args)
         return ExitOk;
     }
     if (!options.error.isEmpty() || (options.has(QStringLiteral("pdf")) && options.value(QStringLiteral("pdf")).isEmpty())) {
-        err() << (options.error.isEmpty() ? QStringLiteral("A opção --pdf precisa de um valor.") : options.error)
-              << "\nUse \"sigap-ro-cli titulos --help\" para ver as opções.\n";
-        err().flush();
-        return ExitNotStarted;
+        return refuseArguments(QStringLiteral("titulos"),
+                               options.error.isEmpty() ? QStringLiteral("A opção --pdf precisa de um valor.") : options.error);
     }
     try {
         Database db{ZeltIni(iniPathOption(options))};

@@ -102,12 +102,12 @@ TEST_F(BalanceteCliTest, ExitStatusTellsCancelledFromFailed)
     const QList<Case> cases = {
         {{QStringLiteral("--periodo"), QStringLiteral("3"), QStringLiteral("--tipo"), QStringLiteral("1")}, 2,
          "Calculo cancelado! Plano de contas desatualizado!: É necessário atualizar o plano de contas!"},
-        {{QStringLiteral("--periodo"), QStringLiteral("15"), QStringLiteral("--tipo"), QStringLiteral("1")}, 3,
+        {{QStringLiteral("--periodo"), QStringLiteral("15"), QStringLiteral("--tipo"), QStringLiteral("1")}, 2,
          "--periodo deve ser um número de 0 a 14"},
-        {{QStringLiteral("--periodo"), QStringLiteral("3"), QStringLiteral("--tipo"), QStringLiteral("0")}, 3,
+        {{QStringLiteral("--periodo"), QStringLiteral("3"), QStringLiteral("--tipo"), QStringLiteral("0")}, 2,
          "Especifique a Entidade Contabil!"},
         {{QStringLiteral("--periodo"), QStringLiteral("3"), QStringLiteral("--tipo"), QStringLiteral("0"),
-          QStringLiteral("--entidade"), QStringLiteral("1 OR 1=1")}, 3, "--entidade deve ser o código numérico"},
+          QStringLiteral("--entidade"), QStringLiteral("1 OR 1=1")}, 2, "--entidade deve ser o código numérico"},
         {{QStringLiteral("--periodo"), QStringLiteral("3"), QStringLiteral("--tipo"), QStringLiteral("1"),
           QStringLiteral("--ini"), inst.root() + QStringLiteral("/nada/Zelt.ini")}, 3, "Erro"},
     };

@@ -109,24 +109,27 @@ TEST(DemoCommand, RefusesBadArguments)
     QFile plain(dir.filePath(QStringLiteral("arquivo")));
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
+    // Bad arguments are refused (2); a folder that cannot be made or a missing demo is a
+    // failure (3).
     const struct
     {
         QStringList args;
+        int status;
         const char *message;
     } cases[] = {
-        {{}, "Informe a pasta"},
-        {{dir.filePath(QStringLiteral("a")), QStringLiteral("--escala"), QStringLiteral("0")}, "Escala inválida"},
-        {{dir.filePath(QStringLiteral("a")), QStringLiteral("--escala"), QStringLiteral("dez")}, "Escala inválida"},
-        {{dir.filePath(QStringLiteral("a")), QStringLiteral("--semente"), QStringLiteral("-1")}, "Semente inválida"},
-        {{dir.filePath(QStringLiteral("a")), QStringLiteral("--semente")}, "precisa de um valor"},
-        {{dir.filePath(QStringLiteral("a")), QStringLiteral("--xyz")}, "Opção desconhecida"},
-        {{dir.filePath(QStringLiteral("a")), dir.filePath(QStringLiteral("b"))}, "Argumento inesperado"},
-        {{dir.filePath(QStringLiteral("arquivo/dentro"))}, "Não foi possível criar a pasta"},
-        {{dir.filePath(QStringLiteral("vazia")), QStringLiteral("--resumo")}, "Não há banco de dados"},
+        {{}, 2, "Informe a pasta"},
+        {{dir.filePath(QStringLiteral("a")), QStringLiteral("--escala"), QStringLiteral("0")}, 2, "Escala inválida"},
+        {{dir.filePath(QStringLiteral("a")), QStringLiteral("--escala"), QStringLiteral("dez")}, 2, "Escala inválida"},
+        {{dir.filePath(QStringLiteral("a")), QStringLiteral("--semente"), QStringLiteral("-1")}, 2, "Semente inválida"},
+        {{dir.filePath(QStringLiteral("a")), QStringLiteral("--semente")}, 2, "precisa de um valor"},
+        {{dir.filePath(QStringLiteral("a")), QStringLiteral("--xyz")}, 2, "Opção desconhecida"},
+        {{dir.filePath(QStringLiteral("a")), dir.filePath(QStringLiteral("b"))}, 2, "Argumento inesperado"},
+        {{dir.filePath(QStringLiteral("arquivo/dentro"))}, 3, "Não foi possível criar a pasta"},
+        {{dir.filePath(QStringLiteral("vazia")), QStringLiteral("--resumo")}, 3, "Não há banco de dados"},
     };
     for (const auto &c : cases) {
         const Result r = cli(c.args);
-        EXPECT_EQ(r.status, 3) << c.args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(r.status, c.status) << c.args.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("a"))));

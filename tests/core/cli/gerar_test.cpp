@@ -99,10 +99,10 @@ TEST_F(Cli, StatusTellsWhyNothingWasGenerated)
     } cases[] = {
         {"folder missing", gerar({"--pasta", out.path() + "/nada"}), 2, "Atenção: Local onde o Arquivo será gerado Inexistente!"},
         {"no group", gerar({"--grupos", ","}), 2, "Selecione pelo menos 1(um) tipo de arquivo a ser gerado!"},
-        {"bad month", gerar({"--mes", "13"}), 3, "Mês de referência inválido"},
-        {"bad group", gerar({"--grupos", "outros"}), 3, "Grupo de arquivos desconhecido"},
+        {"bad month", gerar({"--mes", "13"}), 2, "Mês de referência inválido"},
+        {"bad group", gerar({"--grupos", "outros"}), 2, "Grupo de arquivos desconhecido"},
         {"unknown entity", gerar({"--entidade", "9"}), 3, "Entidade 09 não encontrada"},
-        {"unknown option", gerar({"--nada", "1"}), 3, "Opção desconhecida: --nada"},
+        {"unknown option", gerar({"--nada", "1"}), 2, "Opção desconhecida: --nada"},
         {"no database", {"gerar", "--ini", ini.fileName(), "--mes", "01", "--pasta", out.path()}, 3, "Erro: "},
         {"no ini", {"gerar", "--ini", elsewhere.path() + "/Outro.ini", "--mes", "01", "--pasta", out.path()}, 3,
          "Arquivo de configuração não encontrado"},
