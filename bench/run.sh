@@ -290,7 +290,7 @@ telas=$build/bin/sigap-ro-telas
 cmake --build "$build" --target sigap-ro-telas >"$work/telas-build.log" 2>&1 || true
 if [ -x "$telas" ]; then
     note "desktop run: the generation window on the offscreen platform, alternating with the full run"
-    desktop_cmd=(env QT_QPA_PLATFORM=offscreen "$telas" "$ini" "$work/out-d" "$work/shots")
+    desktop_cmd=(env QT_QPA_PLATFORM=offscreen "$telas" "$ini" "$work/out-d" "$work/shots" --so-geracao)
     rm -f "$work/full.times" "$work/desktop.times"
     if [ "$smoke" = 0 ]; then
         prepare_full; run_timed full.warmup "0 1" "${full_cmd[@]}"

@@ -1,6 +1,8 @@
 // Takes the README's screenshots: the main window, the generation window after a run, the
 // preview of the error log that run left, the register windows and the trial balance window.
-//   sigap-ro-telas INI SAIDA PASTA_PNG   (run with QT_QPA_PLATFORM=offscreen or under Xvfb)
+//   sigap-ro-telas INI SAIDA PASTA_PNG [--so-geracao]   (QT_QPA_PLATFORM=offscreen or Xvfb)
+// With --so-geracao it stops after the generation window's run and its screenshot: the
+// benchmark times the run in the window that way.
 #include "app/desktopstyle.h"
 #include "app/frmprincipalxmlro.h"
 #include "balance/ui/frmbalanceteaudesp.h"
@@ -38,8 +40,9 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     sigap::applyDesktopStyle(app);
-    if (argc < 4) {
-        std::fprintf(stderr, "Uso: sigap-ro-telas INI PASTA_SAIDA PASTA_IMAGENS\n");
+    const bool soGeracao = argc == 5 && QByteArray(argv[4]) == "--so-geracao";
+    if (argc < 4 || (argc > 4 && !soGeracao)) {
+        std::fprintf(stderr, "Uso: sigap-ro-telas INI PASTA_SAIDA PASTA_IMAGENS [--so-geracao]\n");
         return 3;
     }
     const QString ini = QString::fromLocal8Bit(argv[1]);
@@ -77,6 +80,8 @@ int main(int argc, char **argv)
     gerar->click();
     app.processEvents();
     window.grab().save(shots.filePath(QStringLiteral("tela-geracao.png")));
+    if (soGeracao)
+        return 0;
 
     // The remaining-payables window over the demo's defects, a defective row current.
     {
