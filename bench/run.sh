@@ -460,21 +460,18 @@ prepare_razao_pdf() { rm -f "$work/razao.pdf"; }
 measure razao_pdf 0 "$cli" razao --conta "$conta_razao" --pdf "$work/razao.pdf" --ini "$ini"
 paginas_razao=$( (pdfinfo "$work/razao.pdf" 2>/dev/null || true) | awk '$1 == "Pages:" { print $2 }')
 
-# 6. Growth.
+# 6. Growth. The scales' runs are interleaved (10, 30, 100, 10, 30, 100, ...), so that
+# the time per record of every scale meets the same machine: on a shared machine the speed
+# drifts over the minutes an invocation takes, and runs far apart in time would compare the
+# drift. The main scale is run again here for that reason.
 growth_rows=()
 if [ -n "$growth" ]; then
     for e in $growth; do
+        g_label=growth_$e
         if [ "$e" = "$scale" ]; then
-            g_label=full
+            gdir=$dir
         else
-            note "growth: full run at scale $e"
             gdir=$(installation_for "$e")
-            g_label=growth_$e
-            eval "prepare_$g_label() { fresh_folder \"\$work/out\"; }"
-            eval "after_$g_label() { file_table \"\$work/$g_label.out\" >\"\$work/$g_label.files.\$1\";
-                find \"\$work/out\" -type f -printf '%s\n' | awk '{ s += \$1; if (\$1 > m) m = \$1 } END { print s + 0, m + 0 }' >\"\$work/$g_label.bytes\"; }"
-            measure "$g_label" "0 1" "$cli" gerar --mes 12 --pasta "$work/out" --ini "$(ini_of "$gdir")" --tempos
-            file_medians "$g_label" >"$work/$g_label.files"
             # the expense balance against its literal queries at this scale too
             note "growth: expense balance against its literal queries at scale $e"
             main_fdb=$fdb; main_consultas=$consultas; main_floor=$floor
@@ -485,9 +482,30 @@ if [ -n "$growth" ]; then
             literal_despesa "despesa_$e"
             fdb=$main_fdb; consultas=$main_consultas; floor=$main_floor
         fi
+        eval "growth_ini_$e=\$(ini_of \"\$gdir\")"
+        eval "after_$g_label() { file_table \"\$work/$g_label.out\" >\"\$work/$g_label.files.\$1\";
+            find \"\$work/out\" -type f -printf '%s\n' | awk '{ s += \$1; if (\$1 > m) m = \$1 } END { print s + 0, m + 0 }' >\"\$work/$g_label.bytes\"; }"
+        rm -f "$work/$g_label.times"
+    done
+    note "growth: full runs at scales $growth, interleaved"
+    growth_run() { # growth_run SCALE LABEL [REP]
+        local ini_var=growth_ini_$1
+        fresh_folder "$work/out"
+        run_timed "$2" "0 1" "$cli" gerar --mes 12 --pasta "$work/out" --ini "${!ini_var}" --tempos
+        [ -z "${3:-}" ] || "after_$2" "$3"
+    }
+    if [ "$smoke" = 0 ]; then
+        for e in $growth; do growth_run "$e" "growth_$e.warmup"; done
+    fi
+    for i in $(seq 1 "$reps"); do
+        for e in $growth; do growth_run "$e" "growth_$e" "$i"; done
+    done
+    for e in $growth; do
+        g_label=growth_$e
+        file_medians "$g_label" >"$work/$g_label.files"
         g_records=$(awk '{ s += $2 } END { print s + 0 }' "$work/$g_label.files")
         read -r g_bytes g_largest <"$work/$g_label.bytes"
-        if [ "$g_label" = full ]; then g_shape=main; g_despesa=despesa; else g_shape=$g_label; g_despesa=despesa_$e; fi
+        if [ "$e" = "$scale" ]; then g_shape=main; g_despesa=despesa; else g_shape=$g_label; g_despesa=despesa_$e; fi
         g_ratio=-
         if [ -f "$work/literal_$g_despesa.times" ]; then
             g_ratio=$(ratio "$(per_record_ms "$g_despesa")" "$(lookups_ms "$g_despesa")")
