@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the program on the demo municipality: creates the demo installation the first time,
 # points the program's own Zelt.ini at it (unless one is already there) and generates the
-# SIGAP files of December.
+# SIGAP files of December, then opens the desktop program when there is a screen.
 # Usage: scripts/run-demo.sh BUILD_DIR
 set -euo pipefail
 
@@ -39,4 +39,15 @@ if "$CLI" --help | grep -q '^  gerar '; then
   echo "Log de erros: $CLI log --ini $DEMO/Zelt.ini"
 else
   "$CLI" demo "$DEMO" --resumo
+fi
+
+# Then the desktop program on the demo, when there is a screen to show it on.
+APP="$BUILD_DIR/bin/sigap-ro"
+if [ -x "$APP" ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  echo
+  echo "Abrindo o programa: $APP"
+  exec "$APP"
+elif [ -x "$APP" ]; then
+  echo
+  echo "Sem tela disponível: abra o programa com $APP"
 fi
