@@ -551,8 +551,7 @@ QDateTime SourceRow::timestamp(int c) const
     const Cell cell = m_table->impl()->cell(m_row, c);
     switch (cell.tag) {
     // Stored dates and times are taken as they are, without a time zone: a local time
-    // would cost a zone lookup per row, and a midnight that daylight saving skips would make
-    // the value invalid.
+    // would cost a zone lookup per row and make the value depend on the machine's zone.
     case TagDate:
         return QDateTime(QDate::fromJulianDay(cell.i), QTime(0, 0), Qt::UTC);
     case TagTimestamp:
