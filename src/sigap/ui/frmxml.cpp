@@ -60,6 +60,7 @@ QLabel *caption(const QString &text, QWidget *buddy, QWidget *parent)
 // The window is refreshed ten times a second during a run: enough for the bars and a
 // cancel click, and each refresh repaints the window, which costs the run.
 const int kPumpIntervalMs = 100;
+const int kBarIntervalMs = 400;
 
 } // namespace
 
@@ -414,7 +415,12 @@ void TFrmXML::processEvents()
 void TFrmXML::pumpEvents()
 {
     m_pumpNow = false;
-    flushFileProgress();
+    // The file's bar moves a few times a second: each move repaints the window, which
+    // costs the run far more than looking for a cancel click.
+    if (!m_barMoved.isValid() || m_barMoved.elapsed() >= kBarIntervalMs) {
+        flushFileProgress();
+        m_barMoved.restart();
+    }
     QApplication::processEvents();
     m_pump.restart();
 }

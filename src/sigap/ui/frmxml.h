@@ -90,6 +90,7 @@ private:
     bool m_fileProgressPending = false;
     bool m_pumpNow = false;
     QElapsedTimer m_pump;
+    QElapsedTimer m_barMoved; // when the file's bar last moved
 };
 
 } // namespace sigap
