@@ -57,8 +57,8 @@ QLabel *caption(const QString &text, QWidget *buddy, QWidget *parent)
     return label;
 }
 
-// The window is refreshed ten times a second during a run: enough for the bars and a
-// cancel click, and each refresh repaints the window, which costs the run.
+// During a run the window looks for a cancel click ten times a second, and moves the file's
+// bar every 0.4 s: each move repaints the window, which costs the run.
 const int kPumpIntervalMs = 100;
 const int kBarIntervalMs = 400;
 
