@@ -30,6 +30,13 @@ int refuseArguments(const QString &command, const QString &message)
     return ExitNotStarted;
 }
 
+int printHelp(const char *text)
+{
+    out() << text;
+    out().flush();
+    return ExitOk;
+}
+
 ParsedOptions parseOptions(const QStringList &args, const QStringList &withValue, const QStringList &flags,
                            int maxPositional)
 {

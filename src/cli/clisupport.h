@@ -33,6 +33,9 @@ QTextStream &err();
 // returns ExitNotStarted.
 int refuseArguments(const QString &command, const QString &message);
 
+// Prints a command's --help text on stdout; returns ExitOk.
+int printHelp(const char *text);
+
 // "--name value" options (or "--name=value"), "--name" flags (present with an empty value),
 // plus "--help", and up to maxPositional plain arguments. Unknown options, missing values,
 // values given to a flag and stray arguments are errors, reported in Portuguese.

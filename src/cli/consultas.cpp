@@ -83,11 +83,8 @@ int runConsultas(const QStringList &args)
     const ParsedOptions options =
         parseOptions(args, {QStringLiteral("mes"), QStringLiteral("entidade"), QStringLiteral("razao"),
                             QStringLiteral("inconsistencias"), QStringLiteral("ini")});
-    if (options.help) {
-        out() << kHelp;
-        out().flush();
-        return ExitOk;
-    }
+    if (options.help)
+        return printHelp(kHelp);
     if (!options.error.isEmpty())
         return usageError(options.error);
 

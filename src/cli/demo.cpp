@@ -144,11 +144,8 @@ int showSummary(const QString &root)
 int runDemo(const QStringList &args)
 {
     const DemoArgs a = parse(args);
-    if (a.help) {
-        out() << kHelp;
-        out().flush();
-        return ExitOk;
-    }
+    if (a.help)
+        return printHelp(kHelp);
     if (!a.error.isEmpty())
         return refuseArguments(QStringLiteral("demo"), a.error);
     const QString root = QDir::cleanPath(QDir(a.pasta).absolutePath());

@@ -162,11 +162,8 @@ int runGerar(const QStringList &args)
         args, {QStringLiteral("mes"), QStringLiteral("entidade"), QStringLiteral("pasta"), QStringLiteral("grupos"),
                QStringLiteral("ini")},
         {QStringLiteral("tempos")});
-    if (options.help) {
-        out() << kHelp;
-        out().flush();
-        return ExitOk;
-    }
+    if (options.help)
+        return printHelp(kHelp);
     if (!options.error.isEmpty())
         return usageError(options.error);
 

@@ -38,11 +38,8 @@ QString field(const QString &text)
 int runLog(const QStringList &args)
 {
     const ParsedOptions options = parseOptions(args, {QStringLiteral("ini")});
-    if (options.help) {
-        out() << kHelp;
-        out().flush();
-        return ExitOk;
-    }
+    if (options.help)
+        return printHelp(kHelp);
     if (!options.error.isEmpty()) {
         return refuseArguments(QStringLiteral("log"), options.error);
     }

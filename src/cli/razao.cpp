@@ -62,11 +62,8 @@ int run(const QStringList &args)
         args, {QStringLiteral("conta"), QStringLiteral("entidade"), QStringLiteral("de"), QStringLiteral("ate"),
                QStringLiteral("vingrupo"), QStringLiteral("vincodigo"), QStringLiteral("pagina"), QStringLiteral("pdf"),
                QStringLiteral("ini")});
-    if (options.help) {
-        out() << kHelp;
-        out().flush();
-        return ExitOk;
-    }
+    if (options.help)
+        return printHelp(kHelp);
     auto refuse = [](const QString &message) {
         err() << message << "\n";
         err().flush();

@@ -112,11 +112,8 @@ int run(const QStringList &args)
     const ParsedOptions options =
         parseOptions(args, {QStringLiteral("ini"), QStringLiteral("pdf")},
                      {QStringLiteral("relatorio"), QStringLiteral("listar"), QStringLiteral("corrigir-99")});
-    if (options.help) {
-        out() << kHelp;
-        out().flush();
-        return ExitOk;
-    }
+    if (options.help)
+        return printHelp(kHelp);
     if (!options.error.isEmpty())
         return usageError(options.error);
     const int modes = int(options.has(QStringLiteral("relatorio"))) + int(options.has(QStringLiteral("listar")))

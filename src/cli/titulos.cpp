@@ -31,11 +31,8 @@ const char *kHelp =
 int run(const QStringList &args)
 {
     const ParsedOptions options = parseOptions(args, {QStringLiteral("pdf"), QStringLiteral("ini")});
-    if (options.help) {
-        out() << kHelp;
-        out().flush();
-        return ExitOk;
-    }
+    if (options.help)
+        return printHelp(kHelp);
     if (!options.error.isEmpty() || (options.has(QStringLiteral("pdf")) && options.value(QStringLiteral("pdf")).isEmpty())) {
         return refuseArguments(QStringLiteral("titulos"),
                                options.error.isEmpty() ? QStringLiteral("A opção --pdf precisa de um valor.") : options.error);

@@ -11,25 +11,11 @@ namespace {
 
 const QString kTotalPages = QStringLiteral("\x01TOTAL\x01");
 
-Font font(double size, bool bold = false, bool italic = false)
-{
-    Font f;
-    f.pointSize = size;
-    f.bold = bold;
-    f.italic = italic;
-    return f;
-}
-
 Font mono(double size)
 {
     Font f = font(size);
     f.family = QStringLiteral("DejaVu Sans Mono");
     return f;
-}
-
-ValueFn field(const QString &name)
-{
-    return [name](const Context &c) { return c.text(name); };
 }
 
 Money moneyField(const Context &c, const QString &name)

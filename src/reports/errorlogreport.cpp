@@ -23,20 +23,6 @@ QList<QVariantMap> errorLogRows(const QList<LogRecord> &records)
 
 namespace {
 
-Font font(double size, bool bold = false, bool italic = false)
-{
-    Font f;
-    f.pointSize = size;
-    f.bold = bold;
-    f.italic = italic;
-    return f;
-}
-
-ValueFn field(const QString &name)
-{
-    return [name](const Context &c) { return c.text(name); };
-}
-
 const quint32 kTeal = 0xff00676b;
 const quint32 kGroupFill = 0xffdcefef;
 const quint32 kRule = 0xff9aa7a7;

@@ -92,19 +92,6 @@ QVariantMap razaoLinhaRelatorio(const RazaoLancamento &l)
 
 namespace {
 
-Font font(double size, bool bold = false)
-{
-    Font f;
-    f.pointSize = size;
-    f.bold = bold;
-    return f;
-}
-
-ValueFn field(const QString &name)
-{
-    return [name](const Context &c) { return c.text(name); };
-}
-
 // Columns, in mm from the left margin.
 struct Col
 {

@@ -73,6 +73,20 @@ QStringList Page::texts() const
     return out;
 }
 
+Font font(double pointSize, bool bold, bool italic)
+{
+    Font f;
+    f.pointSize = pointSize;
+    f.bold = bold;
+    f.italic = italic;
+    return f;
+}
+
+ValueFn field(const QString &name)
+{
+    return [name](const Context &c) { return c.text(name); };
+}
+
 namespace {
 
 struct Prepared

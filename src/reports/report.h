@@ -41,6 +41,11 @@ struct Context
 
 using ValueFn = std::function<QString(const Context &)>;
 
+// The reports' font at a size.
+Font font(double pointSize, bool bold = false, bool italic = false);
+// A row's field as its text.
+ValueFn field(const QString &name);
+
 struct Element
 {
     enum class Kind { Text, Image, Line, Box };
