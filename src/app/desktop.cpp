@@ -109,7 +109,7 @@ int runDesktop(int argc, char **argv, const std::function<void(TFrmPrincipalXMLR
             return termination::exitStatus(termination::pending());
     }
 
-    app.setApplicationDisplayName(QString::fromUtf8(kApplicationTitle));
+    app.setApplicationDisplayName(applicationTitle());
 
     TFrmPrincipalXMLRO window(db, messages, QCoreApplication::applicationDirPath());
     mainWindow = &window;

@@ -1,6 +1,6 @@
 #include "app/fpackage.h"
 
-#include "app/loadedmodules.h"
+#include "base/loadedmodules.h"
 
 #include <QFileInfo>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #include "balance/balanceworkspace.h"
 
-#include "balance/balancete.h"
+#include "balance/trialbalance.h"
 #include "data/database.h"
 #include "sigap/valuehelpers.h"
 

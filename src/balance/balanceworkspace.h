@@ -3,7 +3,7 @@
 // rows and totals of the trial balance shown.
 #pragma once
 
-#include "balance/money.h"
+#include "base/money.h"
 #include "data/fb.h"
 
 #include <QDate>

@@ -1,6 +1,6 @@
 #include "cli/balanceoptions.h"
 
-#include "balance/balancete.h"
+#include "balance/trialbalance.h"
 #include "data/database.h"
 
 namespace sigap::cli {

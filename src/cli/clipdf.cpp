@@ -1,6 +1,6 @@
 #include "cli/clipdf.h"
 
-#include "reports/balancetereports.h"
+#include "balance/trialbalancereports.h"
 #include "reports/print/reportrender.h"
 
 namespace sigap::cli {

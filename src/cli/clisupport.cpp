@@ -3,7 +3,7 @@
 #include "data/database.h"
 
 #include "config/zeltini.h"
-#include "sigap/run.h"
+#include "generation/run.h"
 
 #include <QFileInfo>
 

@@ -1,8 +1,8 @@
 // Shared pieces of the headless commands: option parsing, messages on stderr, output.
 #pragma once
 
+#include "base/error.h"
 #include "sigap/messages.h"
-#include "data/error.h"
 
 #include <QMap>
 #include <QString>

@@ -4,17 +4,17 @@
 #include "cli/clisupport.h"
 #include "cli/command.h"
 
-#include "balance/balancete.h"
 #include "balance/balanceworkspace.h"
-#include "balance/checktitulo.h"
-#include "balance/inconsistencias.h"
+#include "balance/inconsistencychecks.h"
+#include "balance/titlepostings.h"
+#include "balance/trialbalance.h"
+#include "base/win1252.h"
 #include "config/zeltini.h"
 #include "data/database.h"
 #include "data/fbsql.h"
-#include "data/win1252.h"
+#include "generation/generators/generators.h"
+#include "generation/runstate.h"
 #include "reports/razao.h"
-#include "sigap/generators/generators.h"
-#include "sigap/runstate.h"
 #include "sigap/valuehelpers.h"
 
 #include <QFileInfo>

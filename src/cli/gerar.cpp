@@ -5,7 +5,7 @@
 #include "config/zeltini.h"
 #include "data/database.h"
 #include "data/termination.h"
-#include "sigap/run.h"
+#include "generation/run.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

@@ -4,8 +4,8 @@
 #include "cli/clisupport.h"
 #include "cli/command.h"
 
-#include "balance/balancete.h"
-#include "balance/inconsistencias.h"
+#include "balance/inconsistencychecks.h"
+#include "balance/trialbalance.h"
 #include "data/database.h"
 
 namespace sigap::cli {

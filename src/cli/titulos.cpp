@@ -4,9 +4,9 @@
 #include "cli/command.h"
 #include "cli/csv.h"
 
-#include "balance/checktitulo.h"
+#include "balance/titlepostings.h"
+#include "balance/trialbalancereports.h"
 #include "data/database.h"
-#include "reports/balancetereports.h"
 
 #include <QFileInfo>
 

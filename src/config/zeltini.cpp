@@ -2,7 +2,7 @@
 // mapping composed workstation paths onto this file system.
 #include "config/zeltini.h"
 
-#include "data/win1252.h"
+#include "base/win1252.h"
 
 #include <QCoreApplication>
 #include <QDir>

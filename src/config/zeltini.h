@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include "data/error.h"
+#include "base/error.h"
 
 namespace sigap {
 

@@ -1,8 +1,8 @@
 // Reading and writing client-dataset XML data packets.
 #include "data/datapacket.h"
 
-#include "data/savefile.h"
-#include "data/win1252.h"
+#include "base/savefile.h"
+#include "base/win1252.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -7,7 +7,7 @@
 #include <QVariant>
 #include <QVector>
 
-#include "data/error.h"
+#include "base/error.h"
 
 namespace sigap {
 

@@ -1,7 +1,7 @@
 // Attachments, transactions and errors of the Firebird layer.
+#include "base/win1252.h"
 #include "data/fbimpl.h"
 #include "data/termination.h"
-#include "data/win1252.h"
 
 #include <algorithm>
 #include <ibase.h>

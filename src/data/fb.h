@@ -13,7 +13,7 @@
 
 #include <memory>
 #include <QList>
-#include "data/error.h"
+#include "base/error.h"
 
 namespace sigap::fb {
 

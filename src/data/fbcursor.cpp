@@ -1,7 +1,7 @@
 // Cursors: rows fetched one at a time into one buffer, values decoded only when asked for.
+#include "base/win1252.h"
 #include "data/fbimpl.h"
 #include "data/fbtext.h"
-#include "data/win1252.h"
 
 #include <cmath>
 #include <cstring>

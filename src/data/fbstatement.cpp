@@ -1,7 +1,7 @@
 // Prepared statements: named parameters bound as Qt values, executed as often as needed.
+#include "base/win1252.h"
 #include "data/fbimpl.h"
 #include "data/fbsql.h"
-#include "data/win1252.h"
 
 #include <cstring>
 

@@ -1,12 +1,12 @@
 #include "registers/relatoriorestos.h"
 
-#include "balance/money.h"
+#include "base/error.h"
+#include "base/money.h"
+#include "base/win1252.h"
 #include "config/zeltini.h"
 #include "data/database.h"
 #include "data/fb.h"
-#include "data/win1252.h"
 #include "sigap/messages.h"
-#include "data/error.h"
 #include "sigap/valuehelpers.h"
 
 #include <QFile>

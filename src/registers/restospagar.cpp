@@ -1,9 +1,9 @@
 #include "registers/restospagar.h"
 
+#include "base/error.h"
 #include "data/database.h"
 #include "data/fb.h"
 #include "sigap/messages.h"
-#include "data/error.h"
 #include "sigap/valuehelpers.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // corrected row, the bulk completion of sub-elements and the propagation to negative entries.
 #pragma once
 
-#include "balance/money.h"
+#include "base/money.h"
 
 #include <QDateTime>
 #include <QSet>

@@ -1,8 +1,8 @@
 #include "reports/publicacao.h"
 
+#include "base/error.h"
 #include "data/database.h"
 #include "sigap/messages.h"
-#include "data/error.h"
 
 #include <QCoreApplication>
 #include <QFile>

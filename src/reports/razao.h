@@ -9,7 +9,7 @@
 // (reports/razaoreport.h).
 #pragma once
 
-#include "balance/money.h"
+#include "base/money.h"
 #include "data/fb.h"
 
 #include <QDate>

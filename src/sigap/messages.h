@@ -6,6 +6,10 @@
 
 namespace sigap {
 
+// The application's title: the desktop program's name on screen and the title of the
+// messages that are not about one window.
+inline QString applicationTitle() { return QStringLiteral("TCE - RO (SIGAP)"); }
+
 enum class MessageIcon { Warning, Error, Information, Question };
 
 class Messages

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QVariantMap>
 
-#include "data/error.h"
+#include "base/error.h"
 
 namespace sigap {
 

@@ -3,7 +3,7 @@
 // given as "--gerar FOLDER". "run locked" on stdout tells that the run is in progress.
 #include "app/desktop.h"
 #include "app/frmprincipalxmlro.h"
-#include "sigap/ui/frmxml.h"
+#include "generation/ui/frmxml.h"
 
 #include <QComboBox>
 #include <QLineEdit>

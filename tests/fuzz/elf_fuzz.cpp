@@ -1,6 +1,6 @@
 // Fuzz target: the ELF reader of the package information window, on truncated and forged
 // headers, program headers and dynamic sections.
-#include "app/loadedmodules.h"
+#include "base/loadedmodules.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
 // Fuzz target: the free-text normaliser and the value helpers on any text a database column
 // may hold (its bytes read as Windows-1252, as the connection delivers them).
-#include "data/win1252.h"
+#include "base/win1252.h"
 #include "sigap/valuehelpers.h"
 
 #include <QByteArray>

@@ -5,7 +5,7 @@
 // the dates of generation. And the server stopped in the middle of a run: a failure, exit 3,
 // nothing half-written. (tests/server/run.sh passes the server's data folder in
 // SIGAP_SERVER_DATA and, when it started the server itself, its process in SIGAP_SERVER_PID.)
-#include "data/win1252.h"
+#include "base/win1252.h"
 #include "support/cliprocess.h"
 #include "support/testfiles.h"
 

@@ -1,7 +1,7 @@
 // The data module against a real Firebird server on loopback (started by tests/server/run.sh,
 // which passes the server's data folder in SIGAP_SERVER_DATA).
+#include "base/win1252.h"
 #include "data/database.h"
-#include "data/win1252.h"
 #include "demo/schema.h"
 
 #include <QDir>

@@ -4,8 +4,8 @@
 
 #include "support/testinstallation.h"
 
-#include "sigap/generator.h"
-#include "sigap/run.h"
+#include "generation/generator.h"
+#include "generation/run.h"
 #include "sigap/valuehelpers.h"
 
 #include <QByteArray>

@@ -4,7 +4,7 @@
 
 #include "support/testinstallation.h"
 
-#include "sigap/run.h"
+#include "generation/run.h"
 #include "support/testfiles.h"
 
 #include <QDate>

@@ -2,7 +2,7 @@
 // from a template that is built once per schema and kept in the system's temporary folder.
 #include "testinstallation.h"
 
-#include "data/win1252.h"
+#include "base/win1252.h"
 #include "demo/schema.h"
 
 #include <QCryptographicHash>

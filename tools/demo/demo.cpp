@@ -7,7 +7,7 @@
 #include "demo/logo.h"
 #include "demo/schema.h"
 
-#include "data/win1252.h"
+#include "base/win1252.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,7 +1,7 @@
 #include "demo/trialbalance.h"
 
-#include "balance/balancete.h"
-#include "balance/money.h"
+#include "balance/trialbalance.h"
+#include "base/money.h"
 #include "config/zeltini.h"
 #include "data/database.h"
 #include "demo/demo.h"

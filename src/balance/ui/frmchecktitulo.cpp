@@ -1,9 +1,9 @@
 #include "balance/ui/frmchecktitulo.h"
 
-#include "balance/checktitulo.h"
-#include "reports/balancetereports.h"
-#include "reports/ui/reportpreview.h"
+#include "balance/titlepostings.h"
+#include "balance/trialbalancereports.h"
 #include "reports/print/reportrender.h"
+#include "reports/ui/reportpreview.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -1,7 +1,7 @@
 // The wait windows shown during long operations: "Calculando..." and "Aguarde...".
 #pragma once
 
-#include "balance/busyindicator.h"
+#include "sigap/busyindicator.h"
 
 #include <QWidget>
 

@@ -1,12 +1,12 @@
 #include "reports/ui/frmrazao.h"
 
+#include "base/error.h"
 #include "data/database.h"
 #include "reports/print/reportrender.h"
 #include "reports/razao.h"
 #include "reports/razaoreport.h"
 #include "reports/ui/reportpreview.h"
 #include "sigap/messages.h"
-#include "data/error.h"
 #include "sigap/valuehelpers.h"
 
 #include <QApplication>

@@ -1,7 +1,5 @@
 #include "sigap/ui/messageboxmessages.h"
 
-#include "sigap/run.h"
-
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -51,7 +49,7 @@ bool MessageBoxMessages::question(const QString &title, const QString &text, boo
 
 void showGeneralError(Messages &messages, const QString &message)
 {
-    messages.error(QString::fromUtf8(kApplicationTitle), message);
+    messages.error(applicationTitle(), message);
 }
 
 } // namespace sigap

@@ -2,7 +2,7 @@
 // the application's general error display.
 #pragma once
 
-#include "data/error.h"
+#include "base/error.h"
 #include "sigap/messages.h"
 
 #include <exception>
@@ -10,9 +10,6 @@
 class QWidget;
 
 namespace sigap {
-
-// The application title, also the title of the general error display.
-inline const char *const kApplicationTitle = "TCE - RO (SIGAP)";
 
 class MessageBoxMessages : public Messages
 {

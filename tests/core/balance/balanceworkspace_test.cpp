@@ -1,7 +1,7 @@
 #include "balance/balanceworkspace.h"
 
-#include "balance/balancete.h"
-#include "balance/checktitulo.h"
+#include "balance/titlepostings.h"
+#include "balance/trialbalance.h"
 #include "balancefixture.h"
 
 namespace sigap {

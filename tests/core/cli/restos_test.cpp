@@ -1,5 +1,5 @@
 // The "restos" command of the headless program, run as a separate process.
-#include "data/win1252.h"
+#include "base/win1252.h"
 #include "support/cliprocess.h"
 #include "support/testfiles.h"
 #include "support/testinstallation.h"

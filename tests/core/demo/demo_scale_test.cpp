@@ -5,7 +5,7 @@
 #include "config/zeltini.h"
 #include "data/database.h"
 #include "demo/catalog.h"
-#include "sigap/crosschecks.h"
+#include "generation/crosschecks.h"
 #include "support/testinstallation.h"
 
 #include <gtest/gtest.h>

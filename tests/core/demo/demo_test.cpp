@@ -3,7 +3,7 @@
 
 #include "config/zeltini.h"
 #include "data/database.h"
-#include "sigap/crosschecks.h"
+#include "generation/crosschecks.h"
 #include "sigap/valuehelpers.h"
 #include "support/testinstallation.h"
 

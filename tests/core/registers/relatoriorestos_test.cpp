@@ -1,5 +1,5 @@
 // The corrections report's text file RPAUDESP.TXT, compared byte for byte, and its printed form.
-#include "data/win1252.h"
+#include "base/win1252.h"
 #include "registers/relatoriorestos.h"
 #include "support/testfiles.h"
 #include "support/testinstallation.h"

@@ -1,7 +1,7 @@
 #include "uitestsupport.h"
 
 #include "app/fpackage.h"
-#include "app/loadedmodules.h"
+#include "base/loadedmodules.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -49,7 +49,7 @@ TEST(PackageWindow, ListsTheLoadedModulesWithWhatTheyContainAndRequire)
     ASSERT_TRUE(contains && requires_);
     const QStringList units = childTexts(contains);
     EXPECT_TRUE(units.contains(QStringLiteral("app/main ( Main Unit )")));
-    EXPECT_TRUE(units.contains(QStringLiteral("sigap/ui/frmxml ")));
+    EXPECT_TRUE(units.contains(QStringLiteral("generation/ui/frmxml ")));
     EXPECT_TRUE(units.contains(QStringLiteral("app/fpackage ")));
     const QStringList needed = childTexts(requires_);
     EXPECT_TRUE(needed.contains(QStringLiteral("libQt6Widgets.so.6")));

@@ -2,10 +2,10 @@
 
 #include "app/frmprincipalxmlro.h"
 #include "app/groupbar.h"
+#include "generation/ui/frmxml.h"
 #include "registers/vereadores.h"
 #include "reports/ui/reportpreview.h"
 #include "sigap/errorlog.h"
-#include "sigap/ui/frmxml.h"
 #include "support/testinstallation.h"
 
 #include <QApplication>

@@ -1,0 +1,144 @@
+// The generation run: pre-run checks, the groups of generators in their fixed order, the
+// file list, cancellation and the error log. No widgets: the desktop window and the CLI
+// drive the same engine through RunObserver and Messages.
+#pragma once
+
+#include "generation/runstate.h"
+#include "sigap/errorlog.h"
+
+#include <QDate>
+#include <QList>
+#include <QVector>
+
+#include "base/error.h"
+#include <QString>
+
+namespace sigap {
+
+class Database;
+class Messages;
+struct FileFamily;
+
+// Options the run cannot work with (for example a month outside 01..12).
+class RunError : public ProgramError
+{
+public:
+    using ProgramError::ProgramError;
+};
+
+// Icon/status of a row of the file list.
+enum class FileStatus {
+    Filling,   // "Arquivo sendo Preenchido"
+    Success,   // "Arquivo Gerado com Sucesso"
+    WithErrors,// "Arquivo Criado com Erros"
+    NoRecords, // "Arquivo sem Registros"
+    // The file in progress when the run was cancelled or failed: it was not put in place
+    // (an older file of that name, if any, is left as it was).
+    NotGenerated, // "Arquivo não Gerado"
+};
+QString fileStatusText(FileStatus status);
+
+struct FileRow
+{
+    QString name;            // list name ("EMPENHO.XML")
+    FileStatus status = FileStatus::Filling;
+    bool closed = false;     // Fecha_arq has completed it
+    int count = 0;           // "Registros"
+    QDate date;              // "Data"
+    qint64 bytes = 0;        // file size; -1 when the file was not found (shown as 1 Kb)
+    // Kilobytes with three decimals, Brazilian format, + " Kb"; empty for a file not generated.
+    QString sizeText() const;
+    // "Registros" as shown: empty for a file not generated.
+    QString countText() const;
+};
+
+// Notified by the run; every method has an empty default.
+class RunObserver
+{
+public:
+    virtual ~RunObserver() = default;
+    virtual void runLocked(bool locked) { (void)locked; }             // the run takes or gives back the window
+    virtual void fileStarted(int row, const FileRow &file) { (void)row; (void)file; }
+    virtual void fileProgress(int done, int total) { (void)done; (void)total; } // records of the file in progress
+    virtual void fileFinished(int row, const FileRow &file) { (void)row; (void)file; }
+    virtual void overallProgress(int done, int total) { (void)done; (void)total; } // files of the whole run
+    virtual void logged(const LogRecord &record) { (void)record; }
+    // Where the run lets the user interface process pending events (and a cancel click).
+    virtual void processEvents() {}
+};
+
+struct RunOptions
+{
+    QString entidade = QStringLiteral("00"); // first two characters of the entity item
+    QString mes;                              // "01".."12"
+    QString pastaDestino;                     // output folder (native path)
+    bool negocios = true;       // "Arquivos de Negócios"
+    bool complementares = true; // "Arquivos Complementares"
+    bool relacionamento = true; // "Arquivos de Relacionamento"
+};
+
+enum class RunOutcome {
+    Completed,  // every group ran; the log was saved; the closing message was shown
+    NotStarted, // a pre-run check stopped it (its message was shown); nothing written
+    Cancelled,  // the user cancelled; no log saved
+    Failed,     // an error ended it ("Erro na Geração dos Arquivos!"); no log saved
+};
+
+class GenerationRun
+{
+public:
+    GenerationRun(Database &db, Messages &messages, RunObserver &observer);
+
+    // Runs the whole generation ("&Gerar"). Refused (NotStarted, nothing shown) while a run
+    // is in progress or a run left the window locked. Errors of the pre-run checks (database,
+    // configuration) are thrown to the caller: the run has not started.
+    RunOutcome execute(const RunOptions &options);
+    bool isRunning() const { return m_running; }
+    // Between the lock and its release (the generation buttons are disabled meanwhile).
+    bool isLocked() const { return m_locked; }
+    // The error behind a Failed outcome (the driver's or the file system's message).
+    const QString &failureDetail() const { return m_failureDetail; }
+
+    // The cancel action ("Cancela&r"), typically called from within processEvents(). Does
+    // nothing unless the run holds the lock.
+    void cancel();
+
+    // Contract with the generators.
+    void CRIAR_ARQ(const QString &name);
+    void Fecha_arq(const QString &name, int count);
+    void Log(const QString &arquivo, const QString &descricao, const QString &resolver, int linha);
+
+    RunState &state() { return m_state; }
+    const RunState &state() const { return m_state; }
+    Database &db() { return m_db; }
+    Messages &messages() { return m_messages; }
+    RunObserver &observer() { return m_observer; }
+
+    const QList<FileRow> &files() const { return m_files; }
+    const QList<LogRecord> &log() const { return m_log; }
+    QString errorLogPath() const; // native path of ERROLOG.XML in the data folder
+
+    // The progress of the file in progress, driven by the generators.
+    void setFileProgress(int done, int total);
+
+private:
+    Database &m_db;
+    Messages &m_messages;
+    RunObserver &m_observer;
+    RunState m_state;
+    QList<FileRow> m_files;
+    QList<LogRecord> m_log;
+    int m_currentRow = -1;
+    int m_overallDone = 0;
+    int m_overallTotal = 0;
+    bool m_running = false;
+    bool m_locked = false;
+    QString m_failureDetail;
+
+    bool remainingPayablesComplete();
+    bool runGroup(const QVector<FileFamily (*)()> &group);
+    void lock();
+    void unlock();
+};
+
+} // namespace sigap
