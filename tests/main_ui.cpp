@@ -1,8 +1,12 @@
+#include "data/enginelock.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
 {
+    // As the programs do: a lock folder of this system user's own, never the shared default.
+    sigap::fb::useOwnLockFolder();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                     : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);

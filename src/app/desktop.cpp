@@ -6,6 +6,7 @@
 #include "app/frmprincipalxmlro.h"
 #include "config/zeltini.h"
 #include "data/database.h"
+#include "data/enginelock.h"
 #include "data/termination.h"
 #include "sigap/ui/messageboxmessages.h"
 
@@ -65,6 +66,8 @@ const char *desktopUsage()
 
 int runDesktop(int argc, char **argv, const std::function<void(TFrmPrincipalXMLRO &)> &shown)
 {
+    // Before anything opens a database.
+    fb::useOwnLockFolder();
     MessageBoxMessages messages;
     Application app(argc, argv, messages);
     app.setApplicationName(QStringLiteral("sigap-ro"));

@@ -11,17 +11,10 @@ namespace sigap {
 
 namespace {
 
-// CONPLA_TCE_MES holds doubles: every value is read, and every sum taken, as a four-decimal
-// fixed-point number, so that a balanced trial balance sums to exactly zero.
-QString fixed(const QString &column)
-{
-    return QStringLiteral("CAST(A.%1 AS NUMERIC(18,4))").arg(column);
-}
+// CONPLA_TCE_MES holds doubles: every value is read, and every sum taken, at four decimals.
+QString fixed(const QString &column) { return moneySql(QStringLiteral("A.") + column); }
 
-QString fixedSum(const QString &column)
-{
-    return QStringLiteral("SUM(CAST(A.%1 AS NUMERIC(18,4)))").arg(column);
-}
+QString fixedSum(const QString &column) { return moneySumSql(QStringLiteral("A.") + column); }
 
 QVariantMap cliente(Database &db)
 {
@@ -47,34 +40,20 @@ bool isSp(const QVariantMap &cli) { return textOf(cli, "EST") == QLatin1String("
 // The selection's entity restriction on A.UG for the isolated kind.
 QString isolatedCondition(const BalanceSelection &sel, fb::Params &params)
 {
-    if (sel.todasMesmoCod) {
-        params.insert(QStringLiteral("CODAUDESP"), sel.codAudesp);
-        return QStringLiteral(" AND EXISTS (SELECT Z.EMPRESA FROM TABEMPRESA Z WHERE Z.EMPRESA = A.UG AND "
-                              "Z.CODAUDESP = :CODAUDESP)");
-    }
-    params.insert(QStringLiteral("UG"), entityNumber(sel.entidade));
-    return QStringLiteral(" AND A.UG=:UG");
+    return QStringLiteral(" AND ")
+        + isolatedScope(QStringLiteral("A.UG"), sel.todasMesmoCod, sel.codAudesp, sel.entidade, params);
 }
 
 } // namespace
-
-Money moneyColumn(const fb::Cursor &c, const QString &column)
-{
-    bool ok = false;
-    const Money m = Money::fromText(c.text(column), &ok);
-    if (!ok)
-        throw BalanceError(QStringLiteral("Valor inválido na coluna %1: \"%2\".").arg(column, c.text(column)));
-    return m;
-}
 
 BalanceTotals readBalanceTotals(Database &db, const QString &sql, const fb::Params &params)
 {
     BalanceTotals t;
     db.select(sql, params, [&](const fb::Cursor &c) {
-        t.SALDO_INICIAL = moneyColumn(c, QStringLiteral("SALDO_INICIAL"));
-        t.CREDI = moneyColumn(c, QStringLiteral("CREDI"));
-        t.DEBIT = moneyColumn(c, QStringLiteral("DEBIT"));
-        t.SALDO_FINAL = moneyColumn(c, QStringLiteral("SALDO_FINAL"));
+        t.SALDO_INICIAL = c.money(QStringLiteral("SALDO_INICIAL"));
+        t.CREDI = c.money(QStringLiteral("CREDI"));
+        t.DEBIT = c.money(QStringLiteral("DEBIT"));
+        t.SALDO_FINAL = c.money(QStringLiteral("SALDO_FINAL"));
     });
     return t;
 }
@@ -88,16 +67,6 @@ QString DisplayRow::CC() const
 bool DisplayRow::invertido() const
 {
     return (D_C == QLatin1String("C") && Money() < SALDO_FINAL) || (D_C == QLatin1String("D") && SALDO_FINAL < Money());
-}
-
-int entityNumber(const QString &entidade)
-{
-    bool ok = false;
-    const int n = entidade.trimmed().toInt(&ok);
-    if (!ok)
-        throw BalanceError(QStringLiteral("Código de entidade inválido: \"%1\". Informe o código numérico da entidade.")
-                               .arg(entidade.trimmed()));
-    return n;
 }
 
 QString formatarConta(const QString &balco)
@@ -207,8 +176,11 @@ QStringList BalanceWorkspace::missingAccountLines(const BalanceSelection &sel)
         return balco;
     };
     // An entity that is not a number is refused before anything is read.
-    const bool porEntidade = sel.tipo == TrialBalance::Isolado && !sel.todasMesmoCod;
-    const int ug = porEntidade ? entityNumber(sel.entidade) : 0;
+    fb::Params params;
+    const QString scope = sel.tipo == TrialBalance::Isolado
+        ? QStringLiteral(" AND ")
+            + isolatedScope(QStringLiteral("CONDIA_TCE.UG"), sel.todasMesmoCod, sel.codAudesp, sel.entidade, params)
+        : QString();
     QSet<QString> chart;
     m_db.select(chartAccountsSql(), {}, [&](const fb::Cursor &c) { chart.insert(key(c.text(0))); });
     QStringList missing;
@@ -225,7 +197,6 @@ QStringList BalanceWorkspace::missingAccountLines(const BalanceSelection &sel)
     QString sql = QStringLiteral(
         "SELECT CONDIA_TCE.BALCO, CONDIA_TCE.SEQUENCIA, CONDIA_TCE.UG FROM CONDIA_TCE "
         "LEFT JOIN CONPLA_TCE ON CONPLA_TCE.BALCO=CONDIA_TCE.BALCO WHERE CONPLA_TCE.BALCO IS NULL");
-    fb::Params params;
     // A few missing accounts are looked up by the postings' account index; with many, the
     // postings are read whole.
     constexpr qsizetype kLookedUp = 200;
@@ -243,17 +214,7 @@ QStringList BalanceWorkspace::missingAccountLines(const BalanceSelection &sel)
             either << QStringLiteral("CONDIA_TCE.BALCO IS NULL");
         sql += QStringLiteral(" AND (") + either.join(QStringLiteral(" OR ")) + QStringLiteral(")");
     }
-    if (sel.tipo == TrialBalance::Isolado) {
-        if (sel.todasMesmoCod) {
-            sql += QStringLiteral(" AND EXISTS (SELECT TABEMPRESA.EMPRESA FROM TABEMPRESA WHERE TABEMPRESA.EMPRESA = "
-                                  "CONDIA_TCE.UG AND TABEMPRESA.CODAUDESP = :CODAUDESP)");
-            params.insert(QStringLiteral("CODAUDESP"), sel.codAudesp);
-        } else {
-            sql += QStringLiteral(" AND CONDIA_TCE.UG = :UG");
-            params.insert(QStringLiteral("UG"), ug);
-        }
-    }
-    sql += QStringLiteral(" ORDER BY CONDIA_TCE.UG, CONDIA_TCE.SEQUENCIA");
+    sql += scope + QStringLiteral(" ORDER BY CONDIA_TCE.UG, CONDIA_TCE.SEQUENCIA");
     QStringList lines;
     m_db.select(sql, params, [&](const fb::Cursor &c) {
         lines << QStringLiteral("CONTA N.º ") + c.text(QStringLiteral("BALCO"))
@@ -328,10 +289,10 @@ QList<DisplayRow> BalanceWorkspace::rows(const BalanceSelection &sel, int displa
         r.MES = int(c.int64(0));
         r.UG = int(c.int64(1));
         r.BALCO = c.text(2);
-        r.SALDO_INICIAL = moneyColumn(c, QStringLiteral("SALDO_INICIAL"));
-        r.CREDI = moneyColumn(c, QStringLiteral("CREDI"));
-        r.DEBIT = moneyColumn(c, QStringLiteral("DEBIT"));
-        r.SALDO_FINAL = moneyColumn(c, QStringLiteral("SALDO_FINAL"));
+        r.SALDO_INICIAL = c.money(QStringLiteral("SALDO_INICIAL"));
+        r.CREDI = c.money(QStringLiteral("CREDI"));
+        r.DEBIT = c.money(QStringLiteral("DEBIT"));
+        r.SALDO_FINAL = c.money(QStringLiteral("SALDO_FINAL"));
         r.GRUPO = c.text(QStringLiteral("GRUPO")).trimmed();
         r.TIPO = c.text(QStringLiteral("TIPO")).trimmed();
         r.D_C = c.text(QStringLiteral("D_C")).trimmed();
@@ -345,16 +306,14 @@ QList<DisplayRow> BalanceWorkspace::rows(const BalanceSelection &sel, int displa
 bool BalanceWorkspace::ledgerDates(int mes, int ano, QDate *de, QDate *ate)
 {
     if (mes <= 12) {
-        *de = mes == 0 ? QDate(ano, 1, 1) : QDate(ano, mes, mes == 1 ? 2 : 1);
-        *ate = mes == 0 ? QDate(ano, 1, 1) : QDate(ano, mes, DIAS_NO_MES(mes, ano));
+        periodDates(mes, ano, de, ate);
         return true;
     }
-    const QList<QVariantMap> d = m_db.rows(mes == 13 ? QStringLiteral("SELECT FIRST 1 DATAE FROM CONDIA_TCE WHERE (IE>=32 AND IE<=34)")
-                                                     : QStringLiteral("SELECT FIRST 1 DATAE FROM CONDIA_TCE WHERE IE=34"));
-    if (d.isEmpty())
+    const QDate closing = closingPostingsDate(m_db, mes, ClosingDateFor::Ledger);
+    if (!closing.isValid())
         return false;
     *de = QDate(ano, 1, 1);
-    *ate = d.first().value(QStringLiteral("DATAE")).toDate();
+    *ate = closing;
     return true;
 }
 

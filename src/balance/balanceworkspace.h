@@ -3,6 +3,7 @@
 // rows and totals of the trial balance shown.
 #pragma once
 
+#include "balance/trialbalance.h"
 #include "base/money.h"
 #include "data/fb.h"
 
@@ -58,15 +59,8 @@ struct BalanceTotals
     Money SALDO_FINAL;
 };
 
-// A money column of a cursor at four decimals; throws BalanceError when it is not a number.
-Money moneyColumn(const fb::Cursor &c, const QString &column);
-
 // Runs a statement whose one row holds SALDO_INICIAL, CREDI, DEBIT and SALDO_FINAL sums.
 BalanceTotals readBalanceTotals(Database &db, const QString &sql, const fb::Params &params);
-
-// The entity code typed by the user as a number; throws BalanceError with a Portuguese
-// message when it is not one.
-int entityNumber(const QString &entidade);
 
 // Account code with the dots of the court's mask (9.9.9.9.9.99.99.99.99.99).
 QString formatarConta(const QString &balco);

@@ -21,17 +21,16 @@ QString heading(const QString &validacao)
 
 // Sums of the analytic accounts, each stored value taken at four decimals: a balanced
 // trial balance sums to exactly zero whatever residue the stored doubles carry.
-const QString kSums = QStringLiteral(
-    "SELECT SUM(CAST(A.SALDO_INICIAL AS NUMERIC(18,4))) SALDO_INICIAL,SUM(CAST(A.CREDI AS NUMERIC(18,4))) CREDI,"
-    "SUM(CAST(A.DEBIT AS NUMERIC(18,4))) DEBIT,SUM(CAST(A.SALDO_FINAL AS NUMERIC(18,4))) SALDO_FINAL "
-    "FROM CONPLA_TCE_MES A INNER JOIN CONPLA_TCE B ON A.BALCO=B.BALCO WHERE B.TIPO='A'");
-
-// The value rounded half away from zero to two decimals, in cents (as ARREDONDA does).
-qint64 cents(Money m)
+QString sumsSql()
 {
-    const qint64 raw = m.raw();
-    return raw < 0 ? -((-raw + 50) / 100) : (raw + 50) / 100;
+    return QStringLiteral("SELECT ") + moneySumSql(QStringLiteral("A.SALDO_INICIAL"))
+        + QStringLiteral(" SALDO_INICIAL,") + moneySumSql(QStringLiteral("A.CREDI")) + QStringLiteral(" CREDI,")
+        + moneySumSql(QStringLiteral("A.DEBIT")) + QStringLiteral(" DEBIT,") + moneySumSql(QStringLiteral("A.SALDO_FINAL"))
+        + QStringLiteral(" SALDO_FINAL FROM CONPLA_TCE_MES A INNER JOIN CONPLA_TCE B ON A.BALCO=B.BALCO WHERE B.TIPO='A'");
 }
+
+// Movements are compared in cents (as ARREDONDA rounds them); balances exactly.
+bool movementsDiffer(const BalanceTotals &t) { return t.CREDI.roundedCents() != t.DEBIT.roundedCents(); }
 
 QString fmt(Money m) { return m.toBrazilian(); }
 
@@ -56,14 +55,15 @@ const QString kZeroAtStart = QStringLiteral(
 // The statements of the checks, s being the entity condition.
 QString systemSumsSql(const char *grupo, const QString &s)
 {
-    return kSums + QStringLiteral(" AND B.GRUPO='%1' AND A.MES=:MES").arg(QLatin1String(grupo)) + s;
+    return sumsSql() + QStringLiteral(" AND B.GRUPO='%1' AND A.MES=:MES").arg(QLatin1String(grupo)) + s;
 }
 
 QString januaryBudgetSql(const QString &s)
 {
-    return QStringLiteral("SELECT A.BALCO,SUM(CAST(A.SALDO_INICIAL AS NUMERIC(18,4))) SALDO_INICIAL,"
-                          "SUM(CAST(A.CREDI AS NUMERIC(18,4))) CREDI,SUM(CAST(A.DEBIT AS NUMERIC(18,4))) DEBIT "
-                          "FROM CONPLA_TCE_MES A INNER JOIN CONPLA_TCE B ON A.BALCO=B.BALCO "
+    return QStringLiteral("SELECT A.BALCO,") + moneySumSql(QStringLiteral("A.SALDO_INICIAL"))
+        + QStringLiteral(" SALDO_INICIAL,") + moneySumSql(QStringLiteral("A.CREDI")) + QStringLiteral(" CREDI,")
+        + moneySumSql(QStringLiteral("A.DEBIT"))
+        + QStringLiteral(" DEBIT FROM CONPLA_TCE_MES A INNER JOIN CONPLA_TCE B ON A.BALCO=B.BALCO "
                           "WHERE B.TIPO='A' AND B.GRUPO='O' AND A.MES=:MES")
         + s + QStringLiteral(" GROUP BY A.BALCO ORDER BY A.BALCO");
 }
@@ -98,53 +98,35 @@ QString InconsistencyChecks::EMPRESA_MESMO_COD_AUDESP(const QString &coluna, con
     const QList<QVariantMap> cli = m_db.rows(QStringLiteral("SELECT EST, ADP_TIPOBALANC FROM CADCLI"));
     const bool sp = !cli.isEmpty() && cli.first().value(QStringLiteral("EST")).toString().trimmed() == QLatin1String("SP")
         && cli.first().value(QStringLiteral("ADP_TIPOBALANC")).toString().trimmed() == QLatin1String("G");
+    bool mesmoCod = false;
+    int codAudesp = 0;
     if (sp) {
         const QList<QVariantMap> emp = m_db.rows(QStringLiteral("SELECT A.CODAUDESP FROM TABEMPRESA A WHERE A.EMPRESA = :EMPRESA"),
                                                  {{QStringLiteral("EMPRESA"), codigo}});
         // An entity without a row (or without a code) keeps the plain condition.
-        if (!emp.isEmpty() && !emp.first().value(QStringLiteral("CODAUDESP")).isNull()) {
-            params.insert(QStringLiteral("CODAUDESP"), emp.first().value(QStringLiteral("CODAUDESP")));
-            return QStringLiteral(" AND ") + coluna
-                + QStringLiteral(" IN (SELECT EMPRESA FROM TABEMPRESA WHERE CODAUDESP=:CODAUDESP)");
-        }
+        mesmoCod = !emp.isEmpty() && !emp.first().value(QStringLiteral("CODAUDESP")).isNull();
+        codAudesp = mesmoCod ? emp.first().value(QStringLiteral("CODAUDESP")).toInt() : 0;
     }
-    params.insert(QStringLiteral("UG"), codigo);
-    return QStringLiteral(" AND ") + coluna + QStringLiteral("=:UG");
+    return QStringLiteral(" AND ") + isolatedScope(coluna, mesmoCod, codAudesp, entidade, params);
 }
 
-InconsistencyChecks::Result InconsistencyChecks::INCONSISTENCIAS(int mes, int tipo, const QString &entidade,
-                                                                 const BalanceTotals &totals)
+// Checks 1 to 3: the totals of the trial balance shown.
+QStringList InconsistencyChecks::displayedTotals(const BalanceTotals &totals)
 {
-    Result r;
-    if (tipo == TrialBalance::Isolado && entidade.trimmed().isEmpty()) {
-        r.semEntidade = true;
-        return r;
-    }
-    // The entity condition S, checked before anything is written.
-    fb::Params params;
-    const QString s = entityCondition(mes, tipo, entidade, params);
-
-    BusyGuard busy(m_busy, QStringLiteral("Calculando..."));
-    bool erro = false;
-    bool alerta = false;
-    QStringList &out = r.lines;
-
-    // Totals of the trial balance shown.
-    if (!totals.SALDO_INICIAL.isZero()) {
+    QStringList out;
+    if (!totals.SALDO_INICIAL.isZero())
         out << QStringLiteral("SOMATÓRIA DOS SALDOS INICIAIS DEVEM SER ZERO O VALOR ATUAL É:") + fmt(totals.SALDO_INICIAL);
-        erro = true;
-    }
-    if (cents(totals.CREDI) != cents(totals.DEBIT)) {
+    if (movementsDiffer(totals))
         out << QStringLiteral("SOMATÓRIA DOS MOVIMENTOS DE CRÉDITOS E DÉBITO DEVEM SER IGUAIS VALOR ATUAL É: C->")
                 + fmt(totals.CREDI) + QStringLiteral(" D->") + fmt(totals.DEBIT);
-        erro = true;
-    }
-    if (!totals.SALDO_FINAL.isZero()) {
+    if (!totals.SALDO_FINAL.isZero())
         out << QStringLiteral("SOMATÓRIA DOS SALDOS FINAIS DEVEM SER ZERO O VALOR ATUAL É:") + fmt(totals.SALDO_FINAL);
-        erro = true;
-    }
+    return out;
+}
 
-    // The compensated ("C") and the budget ("O") systems must each balance.
+// Checks 4 to 9: the compensated ("C") and the budget ("O") systems must each balance.
+QStringList InconsistencyChecks::systemsBalance(const QString &s, const fb::Params &params)
+{
     struct SystemChecks
     {
         const char *grupo;
@@ -157,75 +139,92 @@ InconsistencyChecks::Result InconsistencyChecks::INCONSISTENCIAS(int mes, int ti
         {"O", QStringLiteral("ORÇAMENTÁRIO"), QStringLiteral("9.5.9 (INDICATIVO)"), QStringLiteral("9.5.11 (INDICATIVO)"),
          QStringLiteral("9.5.10 (INDICATIVO)")},
     };
+    QStringList out;
     for (const SystemChecks &sys : systems) {
         const BalanceTotals t = readBalanceTotals(m_db, systemSumsSql(sys.grupo, s), params);
         const QString sistema = Q + sys.nome + Q;
-        if (!t.SALDO_INICIAL.isZero()) {
+        if (!t.SALDO_INICIAL.isZero())
             out << heading(sys.inicial)
                 << QStringLiteral("SOMATÓRIA DOS SALDOS INICIAIS NO SISTEMA ") + sistema
                     + QStringLiteral(" DEVEM SER ZERO O VALOR ATUAL É:") + fmt(t.SALDO_INICIAL);
-            erro = true;
-        }
-        if (cents(t.CREDI) != cents(t.DEBIT)) {
+        if (movementsDiffer(t))
             out << heading(sys.movimento)
                 << QStringLiteral("SOMATÓRIA DOS MOVIMENTOS DE CRÉDITOS E DÉBITO DO SISTEMA ") + sistema
                     + QStringLiteral(" DEVEM SER IGUAIS! O VALOR ATUAL É: C->") + fmt(t.CREDI) + QStringLiteral(" D->")
                     + fmt(t.DEBIT);
-            erro = true;
-        }
-        if (!t.SALDO_FINAL.isZero()) {
+        if (!t.SALDO_FINAL.isZero())
             out << heading(sys.final_)
                 << QStringLiteral("SOMATÓRIA DOS SALDOS FINAIS DO SISTEMA ") + sistema
                     + QStringLiteral(" DEVEM SER ZERO O VALOR ATUAL É:") + fmt(t.SALDO_FINAL);
-            erro = true;
-        }
     }
+    return out;
+}
 
-    // January: accounts that must start the exercise at zero.
-    if (mes == 1) {
-        auto zeroAtStart = [&](const QString &balco, Money saldo) {
-            out << heading(QStringLiteral("9.5.14 (IMPEDITIVO)"))
-                << QStringLiteral("A CONTA ") + balco + QStringLiteral(" DEVE INICIAR O EXERCÍCIO COM ZERO! SALDO INICIAL->")
-                    + fmt(saldo);
-            erro = true;
-        };
-        m_db.select(januaryBudgetSql(s),
-                    params, [&](const fb::Cursor &c) {
-                        const Money saldo = moneyColumn(c, QStringLiteral("SALDO_INICIAL"));
-                        if (!saldo.isZero())
-                            zeroAtStart(c.text(QStringLiteral("BALCO")), saldo);
-                    });
-        m_db.select(januaryOpeningSql(s),
-                    params, [&](const fb::Cursor &c) {
-                        zeroAtStart(c.text(QStringLiteral("BALCO")), moneyColumn(c, QStringLiteral("SALDO_INICIAL")));
-                    });
-    }
+// Checks 10 and 11, for January: accounts that must start the exercise at zero.
+QStringList InconsistencyChecks::zeroAtStart(const QString &s, const fb::Params &params)
+{
+    QStringList out;
+    auto report = [&](const QString &balco, Money saldo) {
+        out << heading(QStringLiteral("9.5.14 (IMPEDITIVO)"))
+            << QStringLiteral("A CONTA ") + balco + QStringLiteral(" DEVE INICIAR O EXERCÍCIO COM ZERO! SALDO INICIAL->")
+                + fmt(saldo);
+    };
+    m_db.select(januaryBudgetSql(s), params, [&](const fb::Cursor &c) {
+        const Money saldo = c.money(QStringLiteral("SALDO_INICIAL"));
+        if (!saldo.isZero())
+            report(c.text(QStringLiteral("BALCO")), saldo);
+    });
+    m_db.select(januaryOpeningSql(s), params, [&](const fb::Cursor &c) {
+        report(c.text(QStringLiteral("BALCO")), c.money(QStringLiteral("SALDO_INICIAL")));
+    });
+    return out;
+}
 
-    // Final balances on the side opposite to the account's nature.
-    bool first = true;
-    m_db.select(invertedSql(s),
-                params, [&](const fb::Cursor &c) {
-                    if (first) {
-                        out << QString() << QString()
-                            << QStringLiteral("************ VALIDAÇÃO: 47.4.1 (INDICATIVO) ****************************")
-                            << QStringLiteral("->AS CONTAS LISTADAS A SEGUIR POSSUEM SALDOS FINAIS INVERTIDOS EM RELAÇÃO "
-                                              "A SUA NATUREZA! ")
-                            << QString(72, QLatin1Char('*'));
-                        first = false;
-                    }
-                    out << QStringLiteral("->CONTA ") + Q + c.text(QStringLiteral("BALCO")) + QLatin1Char('-')
-                            + c.text(QStringLiteral("TITCO")).trimmed() + Q + QStringLiteral(" NATUREZA ->")
-                            + c.text(QStringLiteral("D_C")).trimmed() + QStringLiteral(" SALDO FINAL:")
-                            + fmt(moneyColumn(c, QStringLiteral("SALDO_FINAL")))
-                        << QString(74, QLatin1Char('-'));
-                });
-    if (!first) {
+// Check 12: final balances on the side opposite to the account's nature.
+QStringList InconsistencyChecks::invertedBalances(const QString &s, const fb::Params &params)
+{
+    QStringList out;
+    m_db.select(invertedSql(s), params, [&](const fb::Cursor &c) {
+        if (out.isEmpty())
+            out << QString() << QString()
+                << QStringLiteral("************ VALIDAÇÃO: 47.4.1 (INDICATIVO) ****************************")
+                << QStringLiteral("->AS CONTAS LISTADAS A SEGUIR POSSUEM SALDOS FINAIS INVERTIDOS EM RELAÇÃO "
+                                  "A SUA NATUREZA! ")
+                << QString(72, QLatin1Char('*'));
+        out << QStringLiteral("->CONTA ") + Q + c.text(QStringLiteral("BALCO")) + QLatin1Char('-')
+                + c.text(QStringLiteral("TITCO")).trimmed() + Q + QStringLiteral(" NATUREZA ->")
+                + c.text(QStringLiteral("D_C")).trimmed() + QStringLiteral(" SALDO FINAL:")
+                + fmt(c.money(QStringLiteral("SALDO_FINAL")))
+            << QString(74, QLatin1Char('-'));
+    });
+    if (!out.isEmpty())
         out << QStringLiteral("SOLUÇÃO: IMPRIMA O RAZÃO DE CADA UMA DAS CONTAS E VERIFIQUE SE A CONTA POSSUÍ SALDO "
                               "INICIAL E SE OS SEUS LANÇAMENTOS ESTÃO CORRETOS!")
             << QStringLiteral(" ");
-        alerta = true;
+    return out;
+}
+
+InconsistencyChecks::Result InconsistencyChecks::INCONSISTENCIAS(int mes, int tipo, const QString &entidade,
+                                                                 const BalanceTotals &totals)
+{
+    Result r;
+    if (tipo == TrialBalance::Isolado && entidade.trimmed().isEmpty()) {
+        r.semEntidade = true;
+        return r;
     }
-    r.found = erro || alerta;
+    BusyGuard busy(m_busy, QStringLiteral("Calculando..."));
+    // Every check reads the same committed state.
+    Database::Work snapshot(m_db, fb::TransactionOptions::readSnapshot());
+    // The entity condition S, checked before anything is written.
+    fb::Params params;
+    const QString s = entityCondition(mes, tipo, entidade, params);
+
+    // Checks 1 to 11 are errors; the inverted balances (12) an alert. Both count as found.
+    r.lines << displayedTotals(totals) << systemsBalance(s, params);
+    if (mes == 1)
+        r.lines << zeroAtStart(s, params);
+    r.lines << invertedBalances(s, params);
+    r.found = !r.lines.isEmpty();
     return r;
 }
 

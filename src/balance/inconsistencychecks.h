@@ -27,8 +27,9 @@ public:
     };
 
     // Runs the checks for period mes, kind tipo and entity entidade; totals are the sums of
-    // the trial balance shown (checks 1 to 3). Throws BalanceError for an entity that is not
-    // a number, fb::Error for database failures.
+    // the trial balance shown (checks 1 to 3). The statements read one committed state (a
+    // snapshot of their own, or the unit of work in progress). Throws BalanceError for an
+    // entity that is not a number, fb::Error for database failures.
     Result INCONSISTENCIAS(int mes, int tipo, const QString &entidade, const BalanceTotals &totals);
 
     // The entity condition on the column coluna (" AND A.UG=:UG"), widened in the state "SP"
@@ -48,6 +49,12 @@ public:
     QList<Statement> statements(int mes, int tipo, const QString &entidade);
 
 private:
+    // One function per group of checks, each returning the lines it writes.
+    QStringList displayedTotals(const BalanceTotals &totals);
+    QStringList systemsBalance(const QString &s, const fb::Params &params);
+    QStringList zeroAtStart(const QString &s, const fb::Params &params);
+    QStringList invertedBalances(const QString &s, const fb::Params &params);
+
     // The entity condition of the checks' statements; binds MES and the entity's values.
     QString entityCondition(int mes, int tipo, const QString &entidade, fb::Params &params);
 

@@ -21,8 +21,8 @@ QList<TituloPosting> lancamentosEmTitulos(Database &db)
         p.BALCO = c.text(QStringLiteral("BALCO")).trimmed();
         p.DISCRI = c.text(QStringLiteral("DISCRI")).trimmed();
         p.DATAE = c.date(QStringLiteral("DATAE"));
-        p.DEBIT = moneyColumn(c, QStringLiteral("DEBIT"));
-        p.CREDI = moneyColumn(c, QStringLiteral("CREDI"));
+        p.DEBIT = c.money(QStringLiteral("DEBIT"));
+        p.CREDI = c.money(QStringLiteral("CREDI"));
         out << p;
     });
     return out;

@@ -52,23 +52,9 @@ Scope scopeFor(int mes, int tipo, const QString &entidade, bool todasMesmoCod, i
         break;
     case TrialBalance::Isolado:
         s.group = QStringLiteral(",B.UG");
-        if (todasMesmoCod) {
-            s.rowsCondition = QStringLiteral(
-                "EXISTS (SELECT TABEMPRESA.EMPRESA FROM TABEMPRESA WHERE TABEMPRESA.EMPRESA = "
-                "CONPLA_TCE_MES.UG AND TABEMPRESA.CODAUDESP = :CODAUDESP)");
-            s.where = QStringLiteral(
-                "EXISTS (SELECT TABEMPRESA.EMPRESA FROM TABEMPRESA WHERE TABEMPRESA.EMPRESA = "
-                "B.UG AND TABEMPRESA.CODAUDESP = :CODAUDESP) AND ");
-            s.params.insert(QStringLiteral("CODAUDESP"), codAudesp);
-        } else {
-            bool ok = false;
-            const int ug = entidade.trimmed().toInt(&ok);
-            if (!ok)
-                throw BalanceError(QStringLiteral("Código de entidade inválido: \"%1\".").arg(entidade));
-            s.rowsCondition = QStringLiteral("UG=:UG");
-            s.where = QStringLiteral("B.UG=:UG AND ");
-            s.params.insert(QStringLiteral("UG"), ug);
-        }
+        s.rowsCondition = isolatedScope(QStringLiteral("CONPLA_TCE_MES.UG"), todasMesmoCod, codAudesp, entidade, s.params);
+        s.where = isolatedScope(QStringLiteral("B.UG"), todasMesmoCod, codAudesp, entidade, s.params)
+            + QStringLiteral(" AND ");
         break;
     default:
         throw BalanceError(QStringLiteral("Tipo de balancete inválido: %1.").arg(tipo));
@@ -109,35 +95,15 @@ QString movementSql(const Scope &s, const QString &ieFilter)
         + QStringLiteral(" GROUP BY B.BALCO") + g;
 }
 
-int readYear(Database &db)
-{
-    bool yearOk = false;
-    const int ano = db.readAnoExercicio().toInt(&yearOk);
-    if (!yearOk)
-        throw BalanceError(QStringLiteral("Exercício inválido no cadastro do cliente (CADCLI)."));
-    return ano;
-}
-
-// The date of the final-closing postings; invalid when there are none.
-QDate closingDate(Database &db)
-{
-    const QList<QVariantMap> d = db.rows(QStringLiteral("SELECT FIRST 1 DATAE FROM CONDIA_TCE WHERE IE=34"));
-    return d.isEmpty() ? QDate() : d.first().value(QStringLiteral("DATAE")).toDate();
-}
-
-// Period bounds and posting kinds of both statements. 1 January is the opening balance
-// (index 0), so January's movement starts on the 2nd. Closing periods: everything up to the
+// Period bounds and posting kinds of both statements. Closing periods: everything up to the
 // closing date D is opening balance; the movement is the closing postings dated D.
 TrialBalance::GroupedStatements statementsFor(const Scope &scope, int mes, int ano, const QDate &encerramento)
 {
     QDate inicio;
     QDate fim;
     QString ieFilter = QStringLiteral(" AND B.IE<32");
-    if (mes == 0) {
-        inicio = fim = QDate(ano, 1, 1);
-    } else if (mes <= 12) {
-        inicio = QDate(ano, mes, mes == 1 ? 2 : 1);
-        fim = QDate(ano, mes, DIAS_NO_MES(mes, ano));
+    if (mes <= 12) {
+        periodDates(mes, ano, &inicio, &fim);
     } else {
         inicio = fim = encerramento.addDays(1);
         ieFilter = mes == 13 ? QStringLiteral(" AND B.IE<32") : QStringLiteral(" AND B.IE<=33");
@@ -158,22 +124,12 @@ TrialBalance::GroupedStatements statementsFor(const Scope &scope, int mes, int a
     return st;
 }
 
-Money readMoney(const fb::Cursor &c, const QString &column)
-{
-    bool ok = false;
-    const QString text = c.text(column);
-    const Money m = Money::fromText(text, &ok);
-    if (!ok)
-        throw BalanceError(QStringLiteral("Valor inválido na coluna %1: \"%2\".").arg(column, text));
-    return m;
-}
-
 // The period's rows in memory, located through BALCO + UG.
 struct WorkRow
 {
     BalanceRow row;
     bool ugNull = false;   // a posting without entity: the row cannot be stored
-    bool stored = false;   // the row exists in CONPLA_TCE_MES
+    bool stored = false;   // the row was inserted by the opening pass
     bool dirty = false;    // changed in the current pass
     int levelInPass = 0;   // NIVEL of the result row that set it in the current pass
 };
@@ -235,7 +191,7 @@ fb::Params rowParams(const WorkRow &w)
     const BalanceRow &r = w.row;
     fb::Params p;
     p.insert(QStringLiteral("MES"), r.MES);
-    p.insert(QStringLiteral("UG"), w.ugNull ? QVariant() : QVariant(r.UG));
+    p.insert(QStringLiteral("UG"), r.UG);
     p.insert(QStringLiteral("BALCO"), r.BALCO);
     p.insert(QStringLiteral("SALDO_INICIAL"), r.SALDO_INICIAL.toDouble());
     p.insert(QStringLiteral("DEBIT"), r.DEBIT.toDouble());
@@ -244,7 +200,102 @@ fb::Params rowParams(const WorkRow &w)
     return p;
 }
 
+QString rowName(const BalanceRow &r)
+{
+    return QStringLiteral("a conta %1 da entidade %2 (período %3)").arg(r.BALCO).arg(r.UG).arg(r.MES);
+}
+
+// Writes the rows a pass has set: the opening pass inserts them (the period's rows of the
+// scope are gone), the movement pass updates those it inserted and inserts the others. Every
+// write must change exactly one row; anything else fails the whole computation.
+void writePass(fb::Attachment &attachment, fb::Transaction &transaction, QVector<WorkRow> &rows)
+{
+    std::optional<fb::Statement> insert;
+    std::optional<fb::Statement> update;
+    for (WorkRow &w : rows) {
+        if (!w.dirty)
+            continue;
+        if (w.ugNull)
+            throw BalanceError(QStringLiteral("Há lançamentos sem entidade (UG vazia) na conta %1: o balancete não "
+                                              "pode ser gravado. Nada foi alterado.")
+                                   .arg(w.row.BALCO));
+        try {
+            fb::Statement *statement = nullptr;
+            if (w.stored) {
+                if (!update)
+                    update.emplace(attachment, transaction, QStringLiteral(
+                        "UPDATE CONPLA_TCE_MES SET SALDO_INICIAL=:SALDO_INICIAL,DEBIT=:DEBIT,"
+                        "CREDI=:CREDI,SALDO_FINAL=:SALDO_FINAL "
+                        "WHERE MES=:MES AND UG=:UG AND BALCO=:BALCO"));
+                statement = &*update;
+            } else {
+                if (!insert)
+                    insert.emplace(attachment, transaction, QStringLiteral(
+                        "INSERT INTO CONPLA_TCE_MES (MES,UG,BALCO,SALDO_INICIAL,DEBIT,CREDI,"
+                        "SALDO_FINAL) VALUES (:MES,:UG,:BALCO,:SALDO_INICIAL,:DEBIT,:CREDI,"
+                        ":SALDO_FINAL)"));
+                statement = &*insert;
+            }
+            statement->bindAll(rowParams(w));
+            statement->execute();
+            if (statement->affectedRows() != 1)
+                throw BalanceError(QStringLiteral("Não foi possível gravar %1 no balancete: a linha não foi "
+                                                  "encontrada. Nada foi alterado.")
+                                       .arg(rowName(w.row)));
+            w.stored = true;
+        } catch (const fb::ConflictError &) {
+            throw;
+        } catch (const fb::Error &e) {
+            throw BalanceError(QStringLiteral("Não foi possível gravar %1 no balancete. Nada foi alterado.\n"
+                                              "(Detalhe do banco de dados: %2)")
+                                   .arg(rowName(w.row), e.message()));
+        }
+    }
+}
+
 } // namespace
+
+int entityNumber(const QString &entidade)
+{
+    bool ok = false;
+    const int n = entidade.trimmed().toInt(&ok);
+    if (!ok)
+        throw BalanceError(QStringLiteral("Código de entidade inválido: \"%1\". Informe o código numérico da entidade.")
+                               .arg(entidade.trimmed()));
+    return n;
+}
+
+QString isolatedScope(const QString &column, bool todasMesmoCod, int codAudesp, const QString &entidade,
+                      fb::Params &params)
+{
+    if (todasMesmoCod) {
+        params.insert(QStringLiteral("CODAUDESP"), codAudesp);
+        return QStringLiteral("EXISTS (SELECT Z.EMPRESA FROM TABEMPRESA Z WHERE Z.EMPRESA = %1 AND "
+                              "Z.CODAUDESP = :CODAUDESP)")
+            .arg(column);
+    }
+    params.insert(QStringLiteral("UG"), entityNumber(entidade));
+    return column + QStringLiteral("=:UG");
+}
+
+void periodDates(int mes, int ano, QDate *inicio, QDate *fim)
+{
+    if (mes == 0) {
+        *inicio = *fim = QDate(ano, 1, 1);
+        return;
+    }
+    *inicio = QDate(ano, mes, mes == 1 ? 2 : 1);
+    *fim = QDate(ano, mes, DIAS_NO_MES(mes, ano));
+}
+
+QDate closingPostingsDate(Database &db, int mes, ClosingDateFor use)
+{
+    const QString sql = use == ClosingDateFor::Ledger && mes == 13
+        ? QStringLiteral("SELECT FIRST 1 DATAE FROM CONDIA_TCE WHERE (IE>=32 AND IE<=34)")
+        : QStringLiteral("SELECT FIRST 1 DATAE FROM CONDIA_TCE WHERE IE=34");
+    const QList<QVariantMap> d = db.rows(sql);
+    return d.isEmpty() ? QDate() : d.first().value(QStringLiteral("DATAE")).toDate();
+}
 
 TrialBalance::TrialBalance(Database &db, Messages &messages, BusyIndicator *busy)
     : m_db(db), m_messages(messages), m_busy(busy)
@@ -267,21 +318,36 @@ QStringList TrialBalance::kindLabels()
             QStringLiteral("BALANCETE-CONSOLIDADO")};
 }
 
-QString TrialBalance::reconcileText(const QString &error)
+fb::TransactionOptions TrialBalance::workOptions()
 {
-    return QStringLiteral("Atenção: O seguinte erro ocorreu: \n\n") + error
-        + QStringLiteral("\n\nOperação Cancelada !!!");
+    fb::TransactionOptions options;
+    options.protectedWrite = QStringList{QStringLiteral("CONPLA_TCE_MES")};
+    return options;
 }
+
+QString TrialBalance::operationName() { return QStringLiteral("o recálculo do balancete"); }
 
 bool TrialBalance::CALCULA_BALANCETE(int mes, int tipo, const QString &entidade)
 {
     if (mes < kFirstPeriod || mes > kLastPeriod)
         throw BalanceError(QStringLiteral("Período inválido: %1.").arg(mes));
-    const Scope scope = scopeFor(mes, tipo, entidade, TODAS_MESMO_COD, COD_AUDESP_ENTIDADE);
+    // Unusable arguments are refused before any transaction is started.
+    scopeFor(mes, tipo, entidade, TODAS_MESMO_COD, COD_AUDESP_ENTIDADE);
 
     BusyGuard busy(m_busy, QStringLiteral("Calculando..."));
+    return guardConflicts(operationName(), [&] {
+        Database::Work work(m_db, workOptions());
+        if (!compute(mes, tipo, entidade, work.transaction()))
+            return false;
+        work.commit();
+        return true;
+    });
+}
 
-    const int ano = readYear(m_db);
+bool TrialBalance::compute(int mes, int tipo, const QString &entidade, fb::Transaction &transaction)
+{
+    const Scope scope = scopeFor(mes, tipo, entidade, TODAS_MESMO_COD, COD_AUDESP_ENTIDADE);
+    const int ano = m_db.exercicio();
 
     // Every account of the chart must know its level-1 account.
     const QList<QVariantMap> semN1 =
@@ -290,14 +356,10 @@ bool TrialBalance::CALCULA_BALANCETE(int mes, int tipo, const QString &entidade)
         m_messages.warning(kPlanoDesatualizadoTitulo, kPlanoDesatualizado);
         return false;
     }
-
-    m_db.execute(QStringLiteral("DELETE FROM CONPLA_TCE_MES WHERE MES=:MES AND ") + scope.rowsCondition,
-                 scope.params);
-
-    // The closing periods need the closing date.
+    // The closing periods need the closing date; without one nothing is changed.
     QDate encerramento;
     if (mes >= 13) {
-        encerramento = closingDate(m_db);
+        encerramento = closingPostingsDate(m_db, mes, ClosingDateFor::Computation);
         if (!encerramento.isValid()) {
             m_messages.warning(QStringLiteral("Atenção"), mes == 13 ? kSemEncerramento : kSemFinalizacao);
             return false;
@@ -305,45 +367,13 @@ bool TrialBalance::CALCULA_BALANCETE(int mes, int tipo, const QString &entidade)
     }
     const GroupedStatements statements = statementsFor(scope, mes, ano, encerramento);
 
+    // The period's rows of the scope make way for the new ones (within this transaction).
+    m_db.execute(QStringLiteral("DELETE FROM CONPLA_TCE_MES WHERE MES=:MES AND ") + scope.rowsCondition,
+                 scope.params);
+
     const bool porEntidade = !scope.group.isEmpty();
     WorkSet work;
-
-    auto apply = [&]() {
-        QVector<WorkRow> &rows = work.rows();
-        fb::Transaction tr = m_db.begin();
-        {
-            std::optional<fb::Statement> insert;
-            std::optional<fb::Statement> update;
-            for (WorkRow &w : rows) {
-                if (!w.dirty)
-                    continue;
-                try {
-                    if (w.stored) {
-                        if (!update)
-                            update.emplace(m_db.attachment(), tr, QStringLiteral(
-                                "UPDATE CONPLA_TCE_MES SET SALDO_INICIAL=:SALDO_INICIAL,DEBIT=:DEBIT,"
-                                "CREDI=:CREDI,SALDO_FINAL=:SALDO_FINAL "
-                                "WHERE MES=:MES AND UG=:UG AND BALCO=:BALCO"));
-                        update->bindAll(rowParams(w));
-                        update->execute();
-                    } else {
-                        if (!insert)
-                            insert.emplace(m_db.attachment(), tr, QStringLiteral(
-                                "INSERT INTO CONPLA_TCE_MES (MES,UG,BALCO,SALDO_INICIAL,DEBIT,CREDI,"
-                                "SALDO_FINAL) VALUES (:MES,:UG,:BALCO,:SALDO_INICIAL,:DEBIT,:CREDI,"
-                                ":SALDO_FINAL)"));
-                        insert->bindAll(rowParams(w));
-                        insert->execute();
-                        w.stored = true;
-                    }
-                } catch (const fb::Error &e) {
-                    // The row is skipped; the others are written.
-                    m_messages.warning(applicationTitle(), reconcileText(e.message()));
-                }
-            }
-        }
-        tr.commit();
-    };
+    fb::Attachment &attachment = m_db.attachment();
 
     // Opening pass.
     work.startPass();
@@ -355,13 +385,13 @@ bool TrialBalance::CALCULA_BALANCETE(int mes, int tipo, const QString &entidade)
         WorkRow *w = work.rowFor(balco, ug, int(c.int64(QStringLiteral("NIVEL"))), mes);
         if (!w)
             return;
-        const Money saldo = readMoney(c, QStringLiteral("SALDO"));
+        const Money saldo = c.money(QStringLiteral("SALDO"));
         w->row.SALDO_INICIAL = saldo;
         w->row.SALDO_FINAL = saldo;
         w->row.CREDI = Money();
         w->row.DEBIT = Money();
     });
-    apply();
+    writePass(attachment, transaction, work.rows());
 
     // Movement pass: accounts without opening balance start at 0.
     work.startPass();
@@ -373,11 +403,11 @@ bool TrialBalance::CALCULA_BALANCETE(int mes, int tipo, const QString &entidade)
         WorkRow *w = work.rowFor(balco, ug, int(c.int64(QStringLiteral("NIVEL"))), mes);
         if (!w)
             return;
-        w->row.CREDI = readMoney(c, QStringLiteral("CREDI"));
-        w->row.DEBIT = readMoney(c, QStringLiteral("DEBIT"));
+        w->row.CREDI = c.money(QStringLiteral("CREDI"));
+        w->row.DEBIT = c.money(QStringLiteral("DEBIT"));
         w->row.SALDO_FINAL = w->row.SALDO_INICIAL + w->row.DEBIT - w->row.CREDI;
     });
-    apply();
+    writePass(attachment, transaction, work.rows());
     return true;
 }
 
@@ -386,10 +416,10 @@ bool TrialBalance::groupedStatements(int mes, int tipo, const QString &entidade,
     if (mes < kFirstPeriod || mes > kLastPeriod)
         throw BalanceError(QStringLiteral("Período inválido: %1.").arg(mes));
     const Scope scope = scopeFor(mes, tipo, entidade, TODAS_MESMO_COD, COD_AUDESP_ENTIDADE);
-    const int ano = readYear(m_db);
+    const int ano = m_db.exercicio();
     QDate encerramento;
     if (mes >= 13) {
-        encerramento = closingDate(m_db);
+        encerramento = closingPostingsDate(m_db, mes, ClosingDateFor::Computation);
         if (!encerramento.isValid())
             return false;
     }
@@ -409,10 +439,10 @@ QList<BalanceRow> TrialBalance::storedRows(int mes, int tipo, const QString &ent
                     r.MES = int(c.int64(QStringLiteral("MES")));
                     r.UG = int(c.int64(QStringLiteral("UG")));
                     r.BALCO = c.text(QStringLiteral("BALCO"));
-                    r.SALDO_INICIAL = readMoney(c, QStringLiteral("SALDO_INICIAL"));
-                    r.DEBIT = readMoney(c, QStringLiteral("DEBIT"));
-                    r.CREDI = readMoney(c, QStringLiteral("CREDI"));
-                    r.SALDO_FINAL = readMoney(c, QStringLiteral("SALDO_FINAL"));
+                    r.SALDO_INICIAL = c.money(QStringLiteral("SALDO_INICIAL"));
+                    r.DEBIT = c.money(QStringLiteral("DEBIT"));
+                    r.CREDI = c.money(QStringLiteral("CREDI"));
+                    r.SALDO_FINAL = c.money(QStringLiteral("SALDO_FINAL"));
                     out.append(r);
                 });
     return out;

@@ -19,12 +19,41 @@ class Database;
 class Messages;
 
 // Arguments the computation cannot work with (a period or kind out of range, an entity code
-// that is not a number); raised before anything is changed.
+// that is not a number), raised before anything is changed; or a row that cannot be written,
+// raised with the whole computation rolled back.
 class BalanceError : public ProgramError
 {
 public:
     using ProgramError::ProgramError;
 };
+
+// The entity code typed by the user as a number; throws BalanceError with a Portuguese
+// message when it is not one.
+int entityNumber(const QString &entidade);
+
+// The isolated kind's entities as a condition on a column holding an entity code
+// (CONPLA_TCE_MES.UG, CONDIA_TCE.UG): the one entity typed (:UG), or, when todasMesmoCod,
+// every entity whose TABEMPRESA.CODAUDESP is codAudesp (:CODAUDESP). Binds its values into
+// params; throws BalanceError for an entity that is not a number.
+QString isolatedScope(const QString &column, bool todasMesmoCod, int codAudesp, const QString &entidade,
+                      fb::Params &params);
+
+// The first and last day of the postings a period 0..12 moves: the opening (0) is 1 January
+// alone, so January's movement starts on the 2nd.
+void periodDates(int mes, int ano, QDate *inicio, QDate *fim);
+
+// What a closing date is wanted for.
+enum class ClosingDateFor {
+    // The computation of periods 13 and 14: the date of the final-closing postings (IE 34),
+    // which every closing posting carries.
+    Computation,
+    // The ledger opened from the trial balance: period 14 as above; period 13 ends at the
+    // first posting of either closing (IE 32 to 34), so a year whose partial closing is posted
+    // and whose final one is not yet still shows its ledger.
+    Ledger,
+};
+// The date of the closing postings of period 13 or 14; invalid when there are none.
+QDate closingPostingsDate(Database &db, int mes, ClosingDateFor use);
 
 // One row of CONPLA_TCE_MES. Balances are debit-positive.
 struct BalanceRow
@@ -54,11 +83,29 @@ public:
     int COD_AUDESP_ENTIDADE = 0;
 
     // Computes period mes (0..14) of kind tipo (0 isolated, 1 joint, 2 consolidated) into
-    // CONPLA_TCE_MES; entidade is the entity code for the isolated kind. Returns false when
-    // the computation was cancelled with a message (chart out of date: nothing changed; no
-    // closing postings for 13/14: the period's rows of the scope are already deleted).
-    // Throws BalanceError for unusable arguments and fb::Error for database failures.
+    // CONPLA_TCE_MES; entidade is the entity code for the isolated kind.
+    //
+    // The whole computation (deleting the period's rows of the scope, then the opening and
+    // movement passes) is one unit of work: the previous rows stay whole for every other
+    // reader until the new ones are committed, and a failure, a conflict or a process killed
+    // midway leaves them exactly as they were. It joins the data module's unit of work in
+    // progress (a generation's snapshot; or a caller that wants to look at the result and
+    // roll it back, started with workOptions()); otherwise it runs in one of its own (with
+    // workOptions()), committed at its end.
+    //
+    // Returns false when the computation was cancelled with a message (chart out of date, no
+    // closing postings for 13/14): nothing is changed. Throws BalanceError for unusable
+    // arguments or a row that cannot be written, fb::ConflictError when another user keeps
+    // the table past the lock timeout, fb::Error for other database failures; nothing is
+    // changed then either.
     bool CALCULA_BALANCETE(int mes, int tipo, const QString &entidade);
+
+    // The transaction a computation needs: read committed, with CONPLA_TCE_MES reserved for
+    // protected write, so that writers of the table (another user's recomputation or
+    // generation) wait for each other instead of interleaving their rows.
+    static fb::TransactionOptions workOptions();
+    // The name of the operation in a conflict's message.
+    static QString operationName();
 
     // The two grouped statements the computation runs (opening and movement) and the values
     // they are run with.
@@ -82,10 +129,9 @@ public:
     static QStringList periodLabels(); // "Saldo Abertura", "Janeiro", ... (index = period)
     static QStringList kindLabels();   // "BALANCETE-ISOLADO", "BALANCETE-CONJUNTO", ...
 
-    // Text shown when a row cannot be written (the row is skipped, the others are written).
-    static QString reconcileText(const QString &error);
-
 private:
+    bool compute(int mes, int tipo, const QString &entidade, fb::Transaction &transaction);
+
     Database &m_db;
     Messages &m_messages;
     BusyIndicator *m_busy;

@@ -132,8 +132,8 @@ QString Money::toString() const
 
 QString Money::toBrazilian() const
 {
-    const quint64 magnitude = m_raw < 0 ? quint64(-m_raw) : quint64(m_raw);
-    const quint64 cents = (magnitude + 50) / 100;
+    const qint64 rounded = roundedCents();
+    const quint64 cents = rounded < 0 ? quint64(-rounded) : quint64(rounded);
     QString out;
     if (m_raw < 0 && cents != 0)
         out += QLatin1Char('-');
@@ -141,6 +141,16 @@ QString Money::toBrazilian() const
     out += QLatin1Char(',');
     out += QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
     return out;
+}
+
+QString moneySql(const QString &expression)
+{
+    return QStringLiteral("CAST(%1 AS NUMERIC(18,4))").arg(expression);
+}
+
+QString moneySumSql(const QString &expression)
+{
+    return QStringLiteral("SUM(%1)").arg(moneySql(expression));
 }
 
 } // namespace sigap

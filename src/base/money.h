@@ -31,6 +31,9 @@ public:
     QString toBrazilian() const;
 
     constexpr bool isZero() const { return m_raw == 0; }
+    // The value rounded half away from zero to two decimals, in cents: what is shown, and
+    // what movements are compared by (balances are compared exactly, at four decimals).
+    constexpr qint64 roundedCents() const { return m_raw < 0 ? -((-m_raw + 50) / 100) : (m_raw + 50) / 100; }
 
     constexpr Money operator+(Money o) const { return Money(m_raw + o.m_raw); }
     constexpr Money operator-(Money o) const { return Money(m_raw - o.m_raw); }
@@ -45,5 +48,11 @@ private:
     constexpr explicit Money(qint64 raw) : m_raw(raw) {}
     qint64 m_raw = 0;
 };
+
+// A money column as the database is asked for it: the stored value (a double in the
+// installation's tables) taken at four decimals, so that sums over many rows come out exact and
+// a balanced trial balance sums to exactly zero. expression is a column or an expression.
+QString moneySql(const QString &expression);    // CAST(expression AS NUMERIC(18,4))
+QString moneySumSql(const QString &expression); // SUM(CAST(expression AS NUMERIC(18,4)))
 
 } // namespace sigap

@@ -74,10 +74,18 @@ int recalcular(Database &db, const BalanceOptions &bal)
     balance.COD_AUDESP_ENTIDADE = bal.sel.codAudesp;
     const int mes = bal.sel.mes;
     const int kind = bal.sel.tipo;
-    if (!balance.CALCULA_BALANCETE(mes, kind, bal.sel.entidade))
+    // The rows listed are the ones this computation wrote: read before it commits.
+    QList<BalanceRow> rows;
+    const bool computed = guardConflicts(TrialBalance::operationName(), [&] {
+        Database::Work work(db, TrialBalance::workOptions());
+        if (!balance.CALCULA_BALANCETE(mes, kind, bal.sel.entidade))
+            return false;
+        rows = balance.storedRows(mes, kind, bal.sel.entidade);
+        work.commit();
+        return true;
+    });
+    if (!computed)
         return ExitNotStarted; // cancelled with a message
-
-    const QList<BalanceRow> rows = balance.storedRows(mes, kind, bal.sel.entidade);
     QTextStream &o = out();
     o << TrialBalance::kindLabels().at(kind) << " - " << TrialBalance::periodLabels().at(mes) << "\n";
     o << QStringLiteral("MES").rightJustified(3) << ' ' << QStringLiteral("UG").rightJustified(4) << ' '
@@ -108,6 +116,8 @@ int recalcular(Database &db, const BalanceOptions &bal)
 int visualizar(Database &db, const BalanceOptions &bal, const QString &pdf, bool publicarPdf)
 {
     BalanceWorkspace ws(db);
+    // The rows, their totals and the printout show one committed state.
+    Database::Work view(db, fb::TransactionOptions::readSnapshot());
     const int mostrado = ws.displayPeriod(bal.sel).mes; // the opening when both exist
     const QList<DisplayRow> rows = ws.rows(bal.sel, mostrado);
     if (rows.isEmpty()) {

@@ -106,9 +106,7 @@ int runConsultas(const QStringList &args)
         // The run's state as the generation sets it before the first file.
         RunState state;
         state.Entidade = periodo.entidadeTexto();
-        if (db.anoExercicio().isEmpty())
-            throw fb::Error(QStringLiteral("Cadastro do cliente (CADCLI) vazio: exercício não encontrado."));
-        state.setPeriodo(periodo.mesTexto(), db.anoExercicio());
+        state.setPeriodo(periodo.mesTexto(), QString::number(db.exercicio()));
 
         write(comment(QStringLiteral("Consultas de origem dos arquivos do SIGAP: mês %1, exercício %2, entidade %3")
                           .arg(state.mesTexto(), state.exercicioTexto(), state.Entidade)));

@@ -207,7 +207,7 @@ int runGerar(const QStringList &args)
     // in the middle of a file.
     termination::Deferral deferral;
     const auto cancelled = [](int signal) {
-        err() << "Geração cancelada: o log de erros não foi gravado.\n";
+        err() << "Geração cancelada: nenhum arquivo da pasta foi alterado e o log de erros não foi gravado.\n";
         err().flush();
         return signal == SIGINT ? int(ExitCancelled) : termination::exitStatus(signal);
     };

@@ -56,6 +56,8 @@ int run(const QStringList &args)
         db.create();
         applySameCode(db, bal);
         BalanceWorkspace ws(db);
+        // The totals and the checks read one committed state.
+        Database::Work view(db, fb::TransactionOptions::readSnapshot());
         const int mostrado = ws.displayPeriod(bal.sel).mes; // the opening when both exist
         if (!ws.hasRows(bal.sel, mostrado)) {
             err() << kNadaEncontrado << "\n";

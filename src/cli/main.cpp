@@ -1,5 +1,6 @@
 // sigap-ro-cli: the program's jobs without a display.
 #include "cli/command.h"
+#include "data/enginelock.h"
 #include "data/termination.h"
 
 #include <QCoreApplication>
@@ -58,6 +59,8 @@ int main(int argc, char **argv)
 {
     std::unique_ptr<QTemporaryDir> runtimeDir; // a private runtime folder when the session has none
     std::unique_ptr<QCoreApplication> application;
+    // Before anything opens a database (and before a runtime folder of this process alone is set).
+    sigap::fb::useOwnLockFolder();
     if (writesPdf(argc, argv)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {

@@ -30,9 +30,9 @@ const char *kHelp =
     "  --listar         lista os restos a pagar (valor zero ou maior) em CSV, com \";\":\n"
     "                   PKEMP;NEMPG;DATA;NOME;VALOR;CODLO_ANT;CFPRO_ANT;CATEC_ANT;\n"
     "                   ERRO_CODLO;ERRO_CFPRO;ERRO_CATEC (marcas S/N)\n"
-    "  --corrigir-99    completa com 99 o desdobro das categorias sem desdobro, copia a\n"
-    "                   classificação para os lançamentos negativos e mostra quantos\n"
-    "                   empenhos foram alterados\n"
+    "  --corrigir-99    completa com 99 o desdobro das categorias sem desdobro (e põe 99\n"
+    "                   nas vazias), copia a classificação de cada empenho gravado para os\n"
+    "                   lançamentos negativos dele e mostra quantos empenhos foram alterados\n"
     "  --ini ARQUIVO    arquivo Zelt.ini a usar (padrão: o da pasta do programa)\n"
     "  --help           mostra esta ajuda\n"
     "\n"
@@ -77,9 +77,9 @@ int corrigir99(Database &db, Messages &messages)
     restos.loadReference();
     restos.load();
     bool failed = false;
+    // Each commitment saved takes its negative entries along; one that cannot be saved (changed
+    // or locked by another user) stops the run with a message, and the rest stays as it was.
     const int changed = restos.corrigir99(false, &failed);
-    // The negative entries follow their commitments, as when the window closes.
-    restos.propagate();
     out() << changed << (changed == 1 ? " empenho alterado.\n" : " empenhos alterados.\n");
     out().flush();
     return failed ? ExitFailure : ExitOk;

@@ -33,6 +33,19 @@ const QString &Database::readAnoExercicio()
     return m_anoExercicio;
 }
 
+int Database::exercicio()
+{
+    const QString text = readAnoExercicio();
+    bool ok = false;
+    const int ano = text.toInt(&ok);
+    if (text.isEmpty())
+        throw ClientRecordError(QStringLiteral("Cadastro do cliente (CADCLI) vazio: exercício não encontrado."));
+    if (!ok || ano < 1900 || ano > 9999)
+        throw ClientRecordError(
+            QStringLiteral("Exercício inválido no cadastro do cliente (CADCLI): \"%1\".").arg(text));
+    return ano;
+}
+
 QString Database::composeLocation() const
 {
     return PEGA_CAMINHO(m_ini, QStringLiteral("B")) + QStringLiteral("ZELT") + m_ini.read().ano + QStringLiteral(".FDB");
@@ -114,13 +127,20 @@ fb::Attachment &Database::attachment()
 void Database::select(const QString &sql, const fb::Params &params,
                       const std::function<void(const fb::Cursor &)> &onRow)
 {
+    auto read = [&](fb::Transaction &transaction) {
+        fb::Statement statement(m_attachment, transaction, sql);
+        statement.bindAll(params);
+        fb::Cursor cursor = statement.open();
+        while (cursor.next())
+            onRow(cursor);
+        cursor.close();
+    };
+    if (m_work) {
+        read(m_work->transaction);
+        return;
+    }
     fb::Transaction transaction = begin();
-    fb::Statement statement(m_attachment, transaction, sql);
-    statement.bindAll(params);
-    fb::Cursor cursor = statement.open();
-    while (cursor.next())
-        onRow(cursor);
-    cursor.close();
+    read(transaction);
     transaction.commit();
 }
 
@@ -138,12 +158,62 @@ QList<QVariantMap> Database::rows(const QString &sql, const fb::Params &params)
 
 void Database::execute(const QString &sql, const fb::Params &params)
 {
-    attachment().execute(sql, params);
+    if (!m_work) {
+        attachment().execute(sql, params);
+        return;
+    }
+    fb::Statement statement(m_attachment, m_work->transaction, sql);
+    statement.bindAll(params);
+    statement.execute();
 }
 
 fb::Transaction Database::begin()
 {
     return attachment().begin();
+}
+
+fb::Transaction Database::begin(const fb::TransactionOptions &options)
+{
+    return attachment().begin(options);
+}
+
+// ---- units of work ----------------------------------------------------------------
+
+Database::Work::Work(Database &db, const fb::TransactionOptions &options) : m_db(db), m_outer(db.m_work)
+{
+    if (m_outer) {
+        // Joining: the outer transaction must allow whatever this one needs.
+        bool fits = options.readOnly || !m_outer->options.readOnly;
+        for (const QString &table : options.protectedWrite)
+            fits = fits && m_outer->options.protectedWrite.contains(table, Qt::CaseInsensitive);
+        if (!fits)
+            throw fb::Error(QStringLiteral("Erro interno: uma operação que grava foi chamada dentro de uma leitura "
+                                           "que não a permite."));
+        return;
+    }
+    m_state = std::make_unique<WorkState>(WorkState{db.begin(options), options});
+    db.m_work = m_state.get();
+}
+
+Database::Work::~Work()
+{
+    if (m_state && m_db.m_work == m_state.get())
+        m_db.m_work = nullptr;
+    // The transaction, when still active, is rolled back as it goes.
+}
+
+fb::Transaction &Database::Work::transaction()
+{
+    return m_state ? m_state->transaction : m_outer->transaction;
+}
+
+void Database::Work::commit()
+{
+    if (!m_state)
+        return;
+    m_state->transaction.commit();
+    if (m_db.m_work == m_state.get())
+        m_db.m_work = nullptr;
 }
 
 } // namespace sigap

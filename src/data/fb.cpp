@@ -47,20 +47,32 @@ QByteArray dpb(bool create, bool forcedWrites)
     return bytes;
 }
 
-// Read committed, record version, wait on locks, read-write.
-const QByteArray &tpb()
+// The transaction parameter buffer of a set of options.
+QByteArray tpb(const TransactionOptions &options)
 {
-    static const QByteArray bytes = [] {
-        Status status;
-        IXpbBuilder *xpb = master()->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::TPB, nullptr, 0);
-        xpb->insertTag(&status, isc_tpb_read_committed);
-        xpb->insertTag(&status, isc_tpb_rec_version);
+    Status status;
+    IXpbBuilder *xpb = master()->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::TPB, nullptr, 0);
+    QByteArray bytes;
+    try {
+        if (options.isolation == TransactionOptions::Isolation::Snapshot) {
+            xpb->insertTag(&status, isc_tpb_concurrency);
+        } else {
+            xpb->insertTag(&status, isc_tpb_read_committed);
+            xpb->insertTag(&status, isc_tpb_rec_version);
+        }
+        xpb->insertTag(&status, options.readOnly ? isc_tpb_read : isc_tpb_write);
         xpb->insertTag(&status, isc_tpb_wait);
-        xpb->insertTag(&status, isc_tpb_write);
-        const QByteArray result = xpbBytes(xpb, status);
+        xpb->insertInt(&status, isc_tpb_lock_timeout, kLockTimeoutSeconds);
+        for (const QString &table : options.protectedWrite) {
+            xpb->insertString(&status, isc_tpb_lock_write, encode1252(table.toUpper()).constData());
+            xpb->insertTag(&status, isc_tpb_protected);
+        }
+        bytes = xpbBytes(xpb, status);
+    } catch (...) {
         xpb->dispose();
-        return result;
-    }();
+        throw;
+    }
+    xpb->dispose();
     return bytes;
 }
 
@@ -89,6 +101,42 @@ Attachment attach(const QString &location, bool create, bool forcedWrites = true
 }
 
 } // namespace
+
+bool isConflict(const QList<long> &codes)
+{
+    for (const long code : codes)
+        if (code == isc_lock_conflict || code == isc_deadlock || code == isc_update_conflict || code == isc_lock_timeout)
+            return true;
+    return false;
+}
+
+namespace {
+QString conflictText(const QString &operation, const QString &detail)
+{
+    return QStringLiteral("Não foi possível concluir %1 porque outro usuário está alterando os mesmos dados "
+                          "neste momento. Nada foi alterado; tente novamente em instantes.")
+               .arg(operation.isEmpty() ? QStringLiteral("a operação") : operation)
+        + QStringLiteral("\n(Detalhe do banco de dados: ") + QString(detail).replace(QLatin1Char('\n'), QStringLiteral(" / "))
+        + QLatin1Char(')');
+}
+} // namespace
+
+ConflictError::ConflictError(const QString &operation, const QString &detail, QList<long> codes)
+    : Error(conflictText(operation, detail), std::move(codes)), m_operation(operation), m_detail(detail)
+{
+}
+
+ConflictError ConflictError::during(const QString &operation) const
+{
+    return ConflictError(m_operation.isEmpty() ? operation : m_operation, m_detail, codes());
+}
+
+void raise(const QString &text, const QList<long> &codes)
+{
+    if (isConflict(codes))
+        throw ConflictError(QString(), text, codes);
+    throw Error(text, codes);
+}
 
 IMaster *master()
 {
@@ -202,11 +250,16 @@ void Attachment::close()
 
 Transaction Attachment::begin()
 {
+    return begin(TransactionOptions());
+}
+
+Transaction Attachment::begin(const TransactionOptions &options)
+{
     if (!isOpen())
         throw Error(QStringLiteral("Não há conexão com o banco de dados."));
     Transaction transaction;
     auto *t = transaction.impl();
-    const QByteArray &params = tpb();
+    const QByteArray params = tpb(options);
     t->tra = d->att->startTransaction(&d->status, unsigned(params.size()),
                                       reinterpret_cast<const unsigned char *>(params.constData()));
     t->att = d->att;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <QList>
 #include "base/error.h"
+#include "base/money.h"
 
 namespace sigap::fb {
 
@@ -33,6 +34,57 @@ public:
 
 private:
     QList<long> m_codes;
+};
+
+// Another user holds the data this transaction wanted to change: a lock conflict, a lock
+// wait that timed out, a deadlock or an update conflict, recognised by the driver's codes.
+// message() is Portuguese: which operation could not be completed, that nothing was changed
+// and to try again; the driver's own text follows only as a detail.
+class ConflictError : public Error
+{
+public:
+    ConflictError(const QString &operation, const QString &detail, QList<long> codes);
+    // The same conflict, named for the operation the user asked for; an operation already
+    // named (by an inner, more precise step) is kept.
+    ConflictError during(const QString &operation) const;
+    const QString &operation() const { return m_operation; }
+    const QString &detail() const { return m_detail; }
+
+private:
+    QString m_operation; // empty: "a operação"
+    QString m_detail;
+};
+
+// Whether a status with these codes is a conflict with another user.
+bool isConflict(const QList<long> &codes);
+
+// How long a transaction waits for a lock another user holds before it gives up with a
+// ConflictError: long enough for a colleague's recomputation to end, short enough that a
+// program never seems to hang.
+inline constexpr int kLockTimeoutSeconds = 20;
+
+// How a transaction is started. Every transaction waits on locks for at most
+// kLockTimeoutSeconds; none is commit-retaining.
+struct TransactionOptions
+{
+    enum class Isolation {
+        ReadCommitted, // each statement sees what is committed when it runs (record version)
+        Snapshot,      // the whole transaction sees the state committed when it started
+    };
+    Isolation isolation = Isolation::ReadCommitted;
+    bool readOnly = false;
+    // Tables reserved for protected write when the transaction starts: other transactions
+    // may read them but not change them until this one ends, and a transaction that
+    // reserves one waits (within the lock timeout) for the others that change it.
+    QStringList protectedWrite;
+
+    static TransactionOptions readSnapshot()
+    {
+        TransactionOptions o;
+        o.isolation = Isolation::Snapshot;
+        o.readOnly = true;
+        return o;
+    }
 };
 
 // Named parameters: ":MES" in the statement binds the entry "MES" (case-insensitive).
@@ -71,8 +123,9 @@ public:
     bool isOpen() const;
     void close();
 
-    // Read committed, record version, wait on locks, no commit-retaining.
+    // Read committed, record version, read-write, wait on locks within the lock timeout.
     Transaction begin();
+    Transaction begin(const TransactionOptions &options);
 
     // Runs one statement (DDL included) in a transaction of its own and commits it.
     void execute(const QString &sql, const Params &params = {});
@@ -160,6 +213,9 @@ public:
     QDateTime timestamp(int column) const;
     QByteArray blob(int column) const;  // raw bytes of any BLOB (or of a text column)
     QVariant value(int column) const;   // natural Qt type; NULL gives a null QVariant
+    // A money column (NUMERIC, DOUBLE or a number's text) at four decimals, rounded half away
+    // from zero; NULL gives zero. Throws Error naming the column when it holds no number.
+    Money money(int column) const;
 
     // Name-based variants.
     bool isNull(const QString &name) const { return isNull(col(name)); }
@@ -169,6 +225,7 @@ public:
     QDate date(const QString &name) const { return date(col(name)); }
     QDateTime timestamp(const QString &name) const { return timestamp(col(name)); }
     QVariant value(const QString &name) const { return value(col(name)); }
+    Money money(const QString &name) const { return money(col(name)); }
 
     struct Impl;
 

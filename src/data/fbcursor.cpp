@@ -119,7 +119,7 @@ void Cursor::close()
     rs->close(&quiet);
     if (quiet.failed()) {
         rs->release();
-        throw Error(statusText(&quiet));
+        raise(statusText(&quiet), statusCodes(&quiet));
     }
 }
 
@@ -432,6 +432,16 @@ QVariant Cursor::value(int column) const
     case SQL_BOOLEAN: return bool(*f.p);
     default: throw Error(QStringLiteral("Tipo de coluna não suportado: %1").arg(c.name));
     }
+}
+
+Money Cursor::money(int column) const
+{
+    const QString text = this->text(column);
+    bool ok = false;
+    const Money m = Money::fromText(text, &ok);
+    if (!ok)
+        throw Error(QStringLiteral("Valor inválido na coluna %1: \"%2\".").arg(columnName(column), text));
+    return m;
 }
 
 } // namespace sigap::fb

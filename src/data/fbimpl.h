@@ -18,6 +18,10 @@ QString statusText(const Firebird::IStatus *status);
 // The error codes (isc_...) of a status vector, in order.
 QList<long> statusCodes(const Firebird::IStatus *status);
 
+// Throws the error of a driver status: a ConflictError for a conflict with another user,
+// an Error otherwise.
+[[noreturn]] void raise(const QString &text, const QList<long> &codes);
+
 // A status wrapper for the OO API that turns an error into fb::Error at once.
 class Status : public Firebird::BaseStatusWrapper<Status>
 {
@@ -30,7 +34,7 @@ public:
     static void checkException(Status *status)
     {
         if (status->dirty && (status->getState() & Firebird::IStatus::STATE_ERRORS))
-            throw Error(statusText(status), statusCodes(status));
+            raise(statusText(status), statusCodes(status));
     }
 };
 

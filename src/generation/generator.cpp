@@ -71,15 +71,16 @@ private:
 SourceTable readSource(Database &db, const QString &sql, const fb::Params &params,
                        const std::function<bool()> &stop)
 {
-    fb::Transaction transaction = db.begin();
-    fb::Statement statement(db.attachment(), transaction, sql);
+    // In the run's snapshot (a snapshot of its own for a generator run alone).
+    Database::Work reading(db, fb::TransactionOptions::readSnapshot());
+    fb::Statement statement(db.attachment(), reading.transaction(), sql);
     statement.bindAll(params);
     if (stop())
         return SourceTable();
     fb::Cursor cursor = statement.open();
     SourceTable table = SourceTable::fetch(cursor, stop);
     cursor.close();
-    transaction.commit();
+    reading.commit();
     return table;
 }
 

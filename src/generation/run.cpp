@@ -5,15 +5,19 @@
 #include "config/zeltini.h"
 #include "data/database.h"
 #include "data/datapacket.h"
+#include "balance/trialbalance.h"
 #include "generation/crosschecks.h"
 #include "generation/generator.h"
 #include "generation/generators/generators.h"
+#include "generation/stagingfolder.h"
 #include "sigap/messages.h"
 #include "sigap/valuehelpers.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+
+#include <optional>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -87,13 +91,31 @@ void GenerationRun::lock()
 {
     m_locked = true;
     m_observer.runLocked(true);
-    m_observer.processEvents();
+    m_proxy.processEvents();
 }
 
 void GenerationRun::unlock()
 {
     m_locked = false;
     m_observer.runLocked(false);
+}
+
+void GenerationRun::ObserverProxy::processEvents()
+{
+    Database::OutsideWork outside(m_run.m_db);
+    m_run.m_observer.processEvents();
+}
+
+fb::TransactionOptions GenerationRun::snapshotOptions(const RunOptions &options)
+{
+    fb::TransactionOptions snapshot = fb::TransactionOptions::readSnapshot();
+    if (options.negocios) {
+        // The trial balance file recomputes the month inside the snapshot.
+        const fb::TransactionOptions balance = TrialBalance::workOptions();
+        snapshot.readOnly = false;
+        snapshot.protectedWrite = balance.protectedWrite;
+    }
+    return snapshot;
 }
 
 RunOutcome GenerationRun::execute(const RunOptions &options)
@@ -108,7 +130,35 @@ RunOutcome GenerationRun::execute(const RunOptions &options)
         ~Running() { flag = false; }
     } running{m_running};
 
-    // A new run starts from a clean state.
+    reset(options);
+    if (!optionsAccepted(options))
+        return RunOutcome::NotStarted;
+
+    // One snapshot from the first check to the last file; rolled back unless the run completes.
+    std::optional<Database::Work> snapshot;
+    guardConflicts(QStringLiteral("a geração dos arquivos"), [&] { snapshot.emplace(m_db, snapshotOptions(options)); });
+    if (!preChecks(options))
+        return RunOutcome::NotStarted;
+
+    // The checks passed: lock the window, start an empty log and the progress.
+    lock();
+    startProgress(options);
+    StagingFolder staging(m_state.PastaDestino);
+    struct Staged
+    {
+        RunState &state;
+        ~Staged() { state.staging = nullptr; }
+    } staged{m_state};
+    m_state.staging = &staging;
+
+    const RunOutcome outcome = runGroups(options);
+    if (outcome != RunOutcome::Completed)
+        return outcome;
+    return finish(*snapshot, staging);
+}
+
+void GenerationRun::reset(const RunOptions &options)
+{
     m_state.Cancelado = 0;
     m_state.ErroNaGeracao = false;
     m_state.ErroNoArquivo = false;
@@ -117,30 +167,36 @@ RunOutcome GenerationRun::execute(const RunOptions &options)
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
         folder += QLatin1Char('/');
     m_state.PastaDestino = folder;
+    m_state.staging = nullptr;
     m_files.clear();
     m_currentRow = -1;
     m_overallDone = 0;
     m_overallTotal = 0;
     m_failureDetail.clear();
+}
 
+bool GenerationRun::optionsAccepted(const RunOptions &options)
+{
     // The output folder must exist.
     if (options.pastaDestino.trimmed().isEmpty() || !QFileInfo(options.pastaDestino).isDir()) {
         m_messages.warning(QStringLiteral("Atenção"), QStringLiteral("Local onde o Arquivo será gerado Inexistente!"));
-        return RunOutcome::NotStarted;
+        return false;
     }
     // At least one group of files must be chosen.
     if (!options.negocios && !options.complementares && !options.relacionamento) {
         m_messages.warning(QStringLiteral("Atenção"),
                            QStringLiteral("Selecione pelo menos 1(um) tipo de arquivo a ser gerado!"));
-        return RunOutcome::NotStarted;
+        return false;
     }
+    return true;
+}
 
+bool GenerationRun::preChecks(const RunOptions &options)
+{
     // Entity, month, exercise and the month's last day.
     m_state.Entidade = options.entidade.trimmed().isEmpty() ? QStringLiteral("00") : options.entidade.trimmed();
-    const QString exercicio = m_db.readAnoExercicio();
-    if (exercicio.isEmpty())
-        throw fb::Error(QStringLiteral("Cadastro do cliente (CADCLI) vazio: exercício não encontrado."));
-    if (!m_state.setPeriodo(options.mes.trimmed().left(2), exercicio))
+    const int exercicio = m_db.exercicio();
+    if (!m_state.setPeriodo(options.mes.trimmed().left(2), QString::number(exercicio)))
         throw RunError(QStringLiteral("Mês de referência inválido: \"%1\".").arg(options.mes));
 
     // No payment of the year up to the month may lack its apportionment to commitments.
@@ -154,23 +210,26 @@ RunOutcome GenerationRun::execute(const RunOptions &options)
                          QStringLiteral("Foram encontrados alguns pagamentos sem especificação do empenho!") + CR
                              + QStringLiteral("Entre no módulo contas, no menu \"Conta Corrente\" - "
                                               "\"6-Ordem de pagamento\" - \"6-Efetuar Rateio dos cheques p/ empenhos\""));
-        return RunOutcome::NotStarted;
+        return false;
     }
 
     // The month's budget totals must match the court's daily chart.
-    if (!CONFRONTA_RECEITA_CONTAS_CONDIA_TCE(m_db, m_messages, m_state.primeiroDia(), m_state.UltimoDia()))
-        return RunOutcome::NotStarted;
-    if (!CONFRONTA_DESPESA_CONTAS_CONDIA_TCE(m_db, m_messages, m_state.primeiroDia(), m_state.UltimoDia()))
-        return RunOutcome::NotStarted;
+    return CONFRONTA_RECEITA_CONTAS_CONDIA_TCE(m_db, m_messages, m_state.primeiroDia(), m_state.UltimoDia())
+        && CONFRONTA_DESPESA_CONTAS_CONDIA_TCE(m_db, m_messages, m_state.primeiroDia(), m_state.UltimoDia());
+}
 
-    // The checks passed: lock the window, start an empty log and the progress.
-    lock();
+void GenerationRun::startProgress(const RunOptions &options)
+{
     m_log.clear();
     m_observer.fileProgress(0, 0);
-    m_overallTotal = (options.negocios ? 10 : 0) + (options.complementares ? 9 : 0)
-        + (options.relacionamento ? 2 : 0);
+    m_overallTotal = (options.negocios ? int(generators::negocios().size()) : 0)
+        + (options.complementares ? int(generators::complementares().size()) : 0)
+        + (options.relacionamento ? int(generators::relacionamento().size()) : 0);
     m_observer.overallProgress(0, m_overallTotal);
+}
 
+RunOutcome GenerationRun::runGroups(const RunOptions &options)
+{
     // The files of the chosen groups, in their fixed order.
     try {
         if (options.negocios) {
@@ -186,19 +245,32 @@ RunOutcome GenerationRun::execute(const RunOptions &options)
         if (options.relacionamento && !runGroup(generators::relacionamento()))
             return RunOutcome::Cancelled;
     } catch (const std::exception &e) {
-        m_failureDetail = errorMessage(e);
+        return fail(errorMessage(e));
     } catch (...) {
-        m_failureDetail = QStringLiteral("Erro desconhecido.");
-    }
-    if (!m_failureDetail.isEmpty()) {
-        // The reason goes with the message: the window has no other place that shows it.
-        m_messages.error(QStringLiteral("Erro"), QStringLiteral("Erro na Geração dos Arquivos!\n") + m_failureDetail);
-        cancel();
-        return RunOutcome::Failed;
+        return fail(QStringLiteral("Erro desconhecido."));
     }
     // A cancel after the last file still means nothing is saved.
-    if (m_state.cancelled())
-        return RunOutcome::Cancelled;
+    return m_state.cancelled() ? RunOutcome::Cancelled : RunOutcome::Completed;
+}
+
+RunOutcome GenerationRun::fail(const QString &detail)
+{
+    m_failureDetail = detail;
+    // The reason goes with the message: the window has no other place that shows it.
+    m_messages.error(QStringLiteral("Erro"), QStringLiteral("Erro na Geração dos Arquivos!\n") + m_failureDetail);
+    cancel();
+    return RunOutcome::Failed;
+}
+
+RunOutcome GenerationRun::finish(Database::Work &snapshot, StagingFolder &staging)
+{
+    // The trial balance the run computed is kept, then the files go in together.
+    try {
+        guardConflicts(QStringLiteral("a geração dos arquivos"), [&] { snapshot.commit(); });
+        staging.publish();
+    } catch (const std::exception &e) {
+        return fail(errorMessage(e));
+    }
 
     // The log of this run replaces the previous one; when it cannot be saved the previous
     // log stays, the failure is shown and the window stays locked until it is cancelled.
@@ -258,7 +330,7 @@ bool GenerationRun::runGroup(const QVector<FileFamily (*)()> &group)
         releaseFreedMemory();
         ++m_overallDone;
         m_observer.overallProgress(m_overallDone, m_overallTotal);
-        m_observer.processEvents();
+        m_proxy.processEvents();
     }
     return !m_state.cancelled();
 }
@@ -282,15 +354,15 @@ void GenerationRun::cancel()
         row.closed = true;
         m_observer.fileFinished(m_currentRow, row);
     }
-    m_observer.processEvents();
+    m_proxy.processEvents();
 }
 
 void GenerationRun::CRIAR_ARQ(const QString &name)
 {
     if (m_state.cancelled())
         return;
-    // An older file of this name stays until the new one is complete: the writer renames
-    // the new file over it.
+    // An older file of this name stays until the whole run is complete: the new one is
+    // written into the staging folder.
     m_state.ArquivoAtual = name;
     FileRow row;
     row.name = name;
@@ -298,7 +370,7 @@ void GenerationRun::CRIAR_ARQ(const QString &name)
     m_files.append(row);
     m_currentRow = int(m_files.size()) - 1;
     m_observer.fileStarted(m_currentRow, m_files.last());
-    m_observer.processEvents();
+    m_proxy.processEvents();
 }
 
 void GenerationRun::Fecha_arq(const QString &name, int count)
@@ -309,7 +381,10 @@ void GenerationRun::Fecha_arq(const QString &name, int count)
     row.count = count;
     row.date = QDate::currentDate();
     row.bytes = -1;
-    const QString found = findFile(m_state.PastaDestino, name);
+    const QString found = findFile(m_state.staging && !m_state.staging->existingPath().isEmpty()
+                                       ? m_state.staging->existingPath()
+                                       : m_state.PastaDestino,
+                                   name);
     if (!found.isEmpty())
         row.bytes = QFileInfo(found).size();
     if (count == 0)
@@ -326,7 +401,7 @@ void GenerationRun::Log(const QString &arquivo, const QString &descricao, const 
         return;
     m_state.ErroNoArquivo = true;
     m_state.ErroNaGeracao = true;
-    m_observer.processEvents();
+    m_proxy.processEvents();
     LogRecord record;
     record.ARQUIVO = arquivo.left(50);
     record.LINHA = linha;
@@ -337,7 +412,7 @@ void GenerationRun::Log(const QString &arquivo, const QString &descricao, const 
     record.HORA = QTime(now.time().hour(), now.time().minute(), now.time().second());
     m_log.append(record);
     m_observer.logged(record);
-    m_observer.processEvents();
+    m_proxy.processEvents();
 }
 
 } // namespace sigap

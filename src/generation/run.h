@@ -3,6 +3,7 @@
 // drive the same engine through RunObserver and Messages.
 #pragma once
 
+#include "data/database.h"
 #include "generation/runstate.h"
 #include "sigap/errorlog.h"
 
@@ -15,8 +16,8 @@
 
 namespace sigap {
 
-class Database;
 class Messages;
+class StagingFolder;
 struct FileFamily;
 
 // Options the run cannot work with (for example a month outside 01..12).
@@ -91,7 +92,14 @@ public:
 
     // Runs the whole generation ("&Gerar"). Refused (NotStarted, nothing shown) while a run
     // is in progress or a run left the window locked. Errors of the pre-run checks (database,
-    // configuration) are thrown to the caller: the run has not started.
+    // configuration, another user keeping the trial balance past the lock timeout) are thrown
+    // to the caller: the run has not started.
+    //
+    // Everything the run reads, from the checks to the last file, and the trial balance it
+    // computes, is one snapshot of the database: its files agree with each other whatever
+    // other users post meanwhile. The files are written into a private staging folder inside
+    // the output folder and moved in together once all are complete: a run that fails or is
+    // cancelled leaves the output folder as it was, and its trial balance is rolled back.
     RunOutcome execute(const RunOptions &options);
     bool isRunning() const { return m_running; }
     // Between the lock and its release (the generation buttons are disabled meanwhile).
@@ -112,7 +120,9 @@ public:
     const RunState &state() const { return m_state; }
     Database &db() { return m_db; }
     Messages &messages() { return m_messages; }
-    RunObserver &observer() { return m_observer; }
+    // The observer as the generators reach it: while the user interface processes events,
+    // whatever else the program does with the database runs outside the run's snapshot.
+    RunObserver &observer() { return m_proxy; }
 
     const QList<FileRow> &files() const { return m_files; }
     const QList<LogRecord> &log() const { return m_log; }
@@ -121,10 +131,31 @@ public:
     // The progress of the file in progress, driven by the generators.
     void setFileProgress(int done, int total);
 
+    // The transaction the run reads in: a read-only snapshot; read-write, with the trial
+    // balance table reserved, when the business files (which compute it) are made.
+    static fb::TransactionOptions snapshotOptions(const RunOptions &options);
+
 private:
+    class ObserverProxy final : public RunObserver
+    {
+    public:
+        ObserverProxy(GenerationRun &run) : m_run(run) {}
+        void runLocked(bool locked) override { m_run.m_observer.runLocked(locked); }
+        void fileStarted(int row, const FileRow &file) override { m_run.m_observer.fileStarted(row, file); }
+        void fileProgress(int done, int total) override { m_run.m_observer.fileProgress(done, total); }
+        void fileFinished(int row, const FileRow &file) override { m_run.m_observer.fileFinished(row, file); }
+        void overallProgress(int done, int total) override { m_run.m_observer.overallProgress(done, total); }
+        void logged(const LogRecord &record) override { m_run.m_observer.logged(record); }
+        void processEvents() override;
+
+    private:
+        GenerationRun &m_run;
+    };
+
     Database &m_db;
     Messages &m_messages;
     RunObserver &m_observer;
+    ObserverProxy m_proxy{*this};
     RunState m_state;
     QList<FileRow> m_files;
     QList<LogRecord> m_log;
@@ -134,6 +165,15 @@ private:
     bool m_running = false;
     bool m_locked = false;
     QString m_failureDetail;
+
+    // The steps of execute().
+    void reset(const RunOptions &options);
+    bool optionsAccepted(const RunOptions &options);
+    bool preChecks(const RunOptions &options);
+    void startProgress(const RunOptions &options);
+    RunOutcome runGroups(const RunOptions &options);
+    RunOutcome fail(const QString &detail);
+    RunOutcome finish(Database::Work &snapshot, StagingFolder &staging);
 
     bool remainingPayablesComplete();
     bool runGroup(const QVector<FileFamily (*)()> &group);

@@ -6,12 +6,17 @@
 
 namespace sigap {
 
+class StagingFolder;
+
 struct RunState
 {
     QString Entidade;     // "00" for all entities, otherwise the entity code (two characters)
     int Mes = 0;          // 1..12
     int Exercicio = 0;    // CADCLI.MEXER
     QString PastaDestino; // output folder as chosen (ends with a separator)
+    // Where a run's writer puts its files until the run is complete; null: straight into
+    // PastaDestino.
+    StagingFolder *staging = nullptr;
     int Cancelado = 0;    // 1 once the user cancelled
     bool ErroNoArquivo = false;
     bool ErroNaGeracao = false;

@@ -4,6 +4,7 @@
 #include "config/zeltini.h"
 #include "generation/outputtable.h"
 #include "generation/runstate.h"
+#include "generation/stagingfolder.h"
 #include "sigap/messages.h"
 #include "sigap/valuehelpers.h"
 
@@ -167,7 +168,7 @@ WriteResult GERA_XML(const QString &name, const OutputTable &table, RunState &st
     // The file takes the writer's name; an older file whose name differs only in case is
     // the same file and goes once the new one is in place.
     const QString fileName = name + QStringLiteral(".xml");
-    QString folder = state.PastaDestino;
+    QString folder = state.staging ? state.staging->path(fileName) : state.PastaDestino;
     while (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))))
         folder.chop(1);
     const QString path = folder.isEmpty() ? fileName : folder + QLatin1Char('/') + fileName;

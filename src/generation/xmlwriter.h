@@ -32,8 +32,9 @@ struct WriteResult
     explicit operator bool() const { return written; }
 };
 
-// Writes state.PastaDestino + name + ".xml" into a temporary file of the output folder and
-// renames it over the old file once complete; an older file whose name differs only in case
+// Writes state.PastaDestino + name + ".xml" (or, during a run, the same name in the run's
+// staging folder) into a temporary file of that folder and renames it over the old file once
+// complete; an older file whose name differs only in case
 // goes then. Honours state.Cancelado before every record and field. Throws ArquivoError when
 // the file cannot be created, written or put in place.
 WriteResult GERA_XML(const QString &name, const OutputTable &table, RunState &state, Messages &messages);

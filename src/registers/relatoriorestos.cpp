@@ -105,12 +105,8 @@ QString RelatorioRestos::dataTexto(const QDateTime &datae)
     return text;
 }
 
-QString RelatorioRestos::valorTexto(const QString &vademText)
+QString RelatorioRestos::valorTexto(Money value)
 {
-    bool ok = false;
-    const Money value = Money::fromText(vademText, &ok);
-    if (!ok)
-        throw ValueError(QStringLiteral("'%1' não é um valor válido").arg(vademText));
     return ALINHA_DIREITA(value.toBrazilian(), 15);
 }
 
@@ -137,7 +133,7 @@ RelatorioRestosResult RelatorioRestos::run(Messages &messages)
             Linha l;
             l.nempg = c.text(QStringLiteral("NEMPG"));
             l.data = dataTexto(c.timestamp(QStringLiteral("DATAE")));
-            l.valor = valorTexto(c.text(QStringLiteral("VADEM")));
+            l.valor = valorTexto(c.money(QStringLiteral("VADEM")));
             l.nome = c.text(QStringLiteral("NOME"));
             l.catec = c.text(QStringLiteral("CATEC_ANT"));
             l.cfpro = c.text(QStringLiteral("CFPRO_ANT"));

@@ -3,6 +3,7 @@
 // origin; the printed report shows the file's lines under a fixed heading.
 #pragma once
 
+#include "base/money.h"
 #include "reports/report.h"
 
 #include <QDateTime>
@@ -40,7 +41,7 @@ public:
 
     // Pieces of a commitment line.
     static QString dataTexto(const QDateTime &datae);
-    static QString valorTexto(const QString &vademText);
+    static QString valorTexto(Money value);
 
     // The court's account code of a category (masked "9.9.99.99.99"): "3", then the digits
     // of category, group, modality, element and sub-element, then "00".

@@ -24,22 +24,23 @@ FROM DESPES
 INNER JOIN DESDIS ON DESDIS.FICHA=DESPES.FICHA
 INNER JOIN DESFOR ON DESFOR.CODIF=DESPES.CODIF
 WHERE DESDIS.BALCO LIKE '3211%' AND VADEM>=0
-ORDER BY DESPES.PKEMP
 )SQL";
 
-// Negative entries take the classification of their commitment, when it exists.
-const char *const kPropagateSql =
-    "UPDATE DESPES B SET "
-    "B.CODLO_ANT=(SELECT A.CODLO_ANT FROM DESPES A WHERE A.PKEMP=B.PKEMPA),"
-    "B.CFPRO_ANT=(SELECT A.CFPRO_ANT FROM DESPES A WHERE A.PKEMP=B.PKEMPA),"
-    "B.CATEC_ANT=(SELECT A.CATEC_ANT FROM DESPES A WHERE A.PKEMP=B.PKEMPA) "
-    "WHERE B.FICHA IN (SELECT FICHA FROM DESDIS WHERE DESDIS.BALCO LIKE '3211%') AND B.VADEM<0 "
-    "AND EXISTS (SELECT 1 FROM DESPES A WHERE A.PKEMP=B.PKEMPA)";
+// A row is written only while it still holds what was read: another user's change made
+// meanwhile is never overwritten (the update then changes no row).
+const char *const kSaveSql =
+    "UPDATE DESPES SET CODLO_ANT=:CODLO_ANT, CATEC_ANT=:CATEC_ANT, CFPRO_ANT=:CFPRO_ANT, FRG=:FRG, "
+    "VINGRUPO=:VINGRUPO, VINCODIGO=:VINCODIGO, TIPO=:TIPO WHERE PKEMP=:PKEMP "
+    "AND CODLO_ANT IS NOT DISTINCT FROM :LIDO_CODLO_ANT AND CATEC_ANT IS NOT DISTINCT FROM :LIDO_CATEC_ANT "
+    "AND CFPRO_ANT IS NOT DISTINCT FROM :LIDO_CFPRO_ANT AND FRG IS NOT DISTINCT FROM :LIDO_FRG "
+    "AND VINGRUPO IS NOT DISTINCT FROM :LIDO_VINGRUPO AND VINCODIGO IS NOT DISTINCT FROM :LIDO_VINCODIGO "
+    "AND TIPO IS NOT DISTINCT FROM :LIDO_TIPO";
 
-const char *const kCountPropagatedSql =
-    "SELECT COUNT(*) FROM DESPES B "
-    "WHERE B.FICHA IN (SELECT FICHA FROM DESDIS WHERE DESDIS.BALCO LIKE '3211%') AND B.VADEM<0 "
-    "AND EXISTS (SELECT 1 FROM DESPES A WHERE A.PKEMP=B.PKEMPA)";
+// The negative entries of a saved commitment take the classification just saved.
+const char *const kPropagateSql =
+    "UPDATE DESPES B SET B.CODLO_ANT=:CODLO_ANT, B.CFPRO_ANT=:CFPRO_ANT, B.CATEC_ANT=:CATEC_ANT "
+    "WHERE B.PKEMPA=:PKEMP AND B.VADEM<0 "
+    "AND B.FICHA IN (SELECT FICHA FROM DESDIS WHERE DESDIS.BALCO LIKE '3211%')";
 
 QString nullableText(const fb::Cursor &c, const char *column)
 {
@@ -51,6 +52,38 @@ QVariant bindable(const QString &value)
 {
     return value.isNull() ? QVariant() : QVariant(value);
 }
+
+RestoPagar readRow(const fb::Cursor &c)
+{
+    RestoPagar r;
+    r.PKEMP = c.int64(QStringLiteral("PKEMP"));
+    r.NEMPG = c.int64(QStringLiteral("NEMPG"));
+    r.TPEM = c.text(QStringLiteral("TPEM"));
+    r.DATAE = c.timestamp(QStringLiteral("DATAE"));
+    r.PRODU = c.text(QStringLiteral("PRODU"));
+    r.VADEM = c.money(QStringLiteral("VADEM"));
+    r.CODIF = c.int64(QStringLiteral("CODIF"));
+    r.SUBEM = int(c.int64(QStringLiteral("SUBEM")));
+    r.ANULA = c.money(QStringLiteral("ANULA"));
+    r.PKEMPA = c.text(QStringLiteral("PKEMPA"));
+    r.PKEMPR = c.text(QStringLiteral("PKEMPR"));
+    r.TIPO = nullableText(c, "TIPO");
+    r.NOME = c.text(QStringLiteral("NOME"));
+    r.CODLO_ANT = nullableText(c, "CODLO_ANT");
+    r.CFPRO_ANT = nullableText(c, "CFPRO_ANT");
+    r.CATEC_ANT = nullableText(c, "CATEC_ANT");
+    r.FRG = nullableText(c, "FRG");
+    r.VINGRUPO = nullableText(c, "VINGRUPO");
+    r.VINCODIGO = nullableText(c, "VINCODIGO");
+    return r;
+}
+
+// The row changed by another user after it was read: nothing saved, the row read again.
+class StaleRow : public ProgramError
+{
+public:
+    using ProgramError::ProgramError;
+};
 
 } // namespace
 
@@ -130,30 +163,20 @@ void RestosPagar::loadReference()
 void RestosPagar::load()
 {
     QVector<RestoPagar> rows;
-    m_db.select(QString::fromLatin1(kListSql), {}, [&](const fb::Cursor &c) {
-        RestoPagar r;
-        r.PKEMP = c.int64(QStringLiteral("PKEMP"));
-        r.NEMPG = c.int64(QStringLiteral("NEMPG"));
-        r.TPEM = c.text(QStringLiteral("TPEM"));
-        r.DATAE = c.timestamp(QStringLiteral("DATAE"));
-        r.PRODU = c.text(QStringLiteral("PRODU"));
-        r.VADEM = Money::fromText(c.text(QStringLiteral("VADEM")));
-        r.CODIF = c.int64(QStringLiteral("CODIF"));
-        r.SUBEM = int(c.int64(QStringLiteral("SUBEM")));
-        r.ANULA = Money::fromText(c.text(QStringLiteral("ANULA")));
-        r.PKEMPA = c.text(QStringLiteral("PKEMPA"));
-        r.PKEMPR = c.text(QStringLiteral("PKEMPR"));
-        r.TIPO = nullableText(c, "TIPO");
-        r.NOME = c.text(QStringLiteral("NOME"));
-        r.CODLO_ANT = nullableText(c, "CODLO_ANT");
-        r.CFPRO_ANT = nullableText(c, "CFPRO_ANT");
-        r.CATEC_ANT = nullableText(c, "CATEC_ANT");
-        r.FRG = nullableText(c, "FRG");
-        r.VINGRUPO = nullableText(c, "VINGRUPO");
-        r.VINCODIGO = nullableText(c, "VINCODIGO");
-        rows.append(r);
-    });
+    m_db.select(QString::fromLatin1(kListSql) + QStringLiteral(" ORDER BY DESPES.PKEMP"), {},
+                [&](const fb::Cursor &c) { rows.append(readRow(c)); });
     m_rows = rows;
+}
+
+bool RestosPagar::reread(int index)
+{
+    bool found = false;
+    m_db.select(QString::fromLatin1(kListSql) + QStringLiteral(" AND DESPES.PKEMP=:PKEMP"),
+                {{QStringLiteral("PKEMP"), m_rows[index].PKEMP}}, [&](const fb::Cursor &c) {
+                    m_rows[index] = readRow(c);
+                    found = true;
+                });
+    return found;
 }
 
 bool RestosPagar::ERROCODLO(const RestoPagar &row) const
@@ -192,43 +215,55 @@ bool RestosPagar::validate(const RestoPagar &row)
     return true;
 }
 
-bool RestosPagar::save(const RestoPagar &row)
+void RestosPagar::save(const RestoPagar &read, const RestoPagar &row)
 {
-    try {
-        fb::Attachment &att = m_db.attachment();
-        fb::Transaction tr = m_db.begin();
-        {
-            fb::Statement update(att, tr,
-                                 QStringLiteral("UPDATE DESPES SET CODLO_ANT=:CODLO_ANT, CATEC_ANT=:CATEC_ANT, "
-                                                "CFPRO_ANT=:CFPRO_ANT, FRG=:FRG, VINGRUPO=:VINGRUPO, "
-                                                "VINCODIGO=:VINCODIGO, TIPO=:TIPO WHERE PKEMP=:PKEMP"));
-            update.bindAll({{QStringLiteral("CODLO_ANT"), bindable(row.CODLO_ANT)},
-                            {QStringLiteral("CATEC_ANT"), bindable(row.CATEC_ANT)},
-                            {QStringLiteral("CFPRO_ANT"), bindable(row.CFPRO_ANT)},
-                            {QStringLiteral("FRG"), bindable(row.FRG)},
-                            {QStringLiteral("VINGRUPO"), bindable(row.VINGRUPO)},
-                            {QStringLiteral("VINCODIGO"), bindable(row.VINCODIGO)},
-                            {QStringLiteral("TIPO"), bindable(row.TIPO)},
-                            {QStringLiteral("PKEMP"), row.PKEMP}});
-            update.execute();
-            // The row is found by its key; a commitment removed meanwhile is a failure, not
-            // a silent no-op.
-            if (update.affectedRows() == 0)
+    fb::Attachment &att = m_db.attachment();
+    fb::Transaction tr = m_db.begin();
+    {
+        fb::Statement update(att, tr, QString::fromLatin1(kSaveSql));
+        update.bindAll({{QStringLiteral("CODLO_ANT"), bindable(row.CODLO_ANT)},
+                        {QStringLiteral("CATEC_ANT"), bindable(row.CATEC_ANT)},
+                        {QStringLiteral("CFPRO_ANT"), bindable(row.CFPRO_ANT)},
+                        {QStringLiteral("FRG"), bindable(row.FRG)},
+                        {QStringLiteral("VINGRUPO"), bindable(row.VINGRUPO)},
+                        {QStringLiteral("VINCODIGO"), bindable(row.VINCODIGO)},
+                        {QStringLiteral("TIPO"), bindable(row.TIPO)},
+                        {QStringLiteral("PKEMP"), row.PKEMP},
+                        {QStringLiteral("LIDO_CODLO_ANT"), bindable(read.CODLO_ANT)},
+                        {QStringLiteral("LIDO_CATEC_ANT"), bindable(read.CATEC_ANT)},
+                        {QStringLiteral("LIDO_CFPRO_ANT"), bindable(read.CFPRO_ANT)},
+                        {QStringLiteral("LIDO_FRG"), bindable(read.FRG)},
+                        {QStringLiteral("LIDO_VINGRUPO"), bindable(read.VINGRUPO)},
+                        {QStringLiteral("LIDO_VINCODIGO"), bindable(read.VINCODIGO)},
+                        {QStringLiteral("LIDO_TIPO"), bindable(read.TIPO)}});
+        update.execute();
+        if (update.affectedRows() != 1) {
+            // Either the commitment is gone or another user changed it meanwhile.
+            fb::Statement exists(att, tr, QStringLiteral("SELECT 1 FROM DESPES WHERE PKEMP=:PKEMP"));
+            exists.bind(QStringLiteral("PKEMP"), row.PKEMP);
+            fb::Cursor c = exists.open();
+            if (!c.next())
                 throw fb::Error(QStringLiteral("O empenho (PKEMP %1) não existe mais na tabela DESPES.").arg(row.PKEMP));
+            throw StaleRow(QStringLiteral("Não foi possível gravar o empenho %1: outro usuário alterou a sua "
+                                          "classificação depois que ela foi lida. Nada foi gravado; os valores "
+                                          "atuais foram lidos de novo. Confira-os e grave outra vez.")
+                               .arg(row.NEMPG));
         }
-        if (!row.PKEMPR.trimmed().isEmpty()) {
-            fb::Statement frespa(att, tr, QStringLiteral("UPDATE FRESPA SET CODLO_ANT=:CODLO_ANT WHERE PKEMP=:PKEMPR"));
-            frespa.bindAll({{QStringLiteral("CODLO_ANT"), bindable(row.CODLO_ANT)},
-                            {QStringLiteral("PKEMPR"), row.PKEMPR.trimmed().toLongLong()}});
-            frespa.execute();
-        }
-        tr.commit();
-        return true;
-    } catch (const std::exception &e) {
-        m_messages.warning(kAtencao, QStringLiteral("Atenção: O seguinte erro ocorreu: \n\n") + errorMessage(e)
-                                         + QStringLiteral("\n\nOperação Cancelada !!!"));
-        return false;
     }
+    // The FRESPA row the commitment names, when there is one.
+    if (!row.PKEMPR.trimmed().isEmpty()) {
+        fb::Statement frespa(att, tr, QStringLiteral("UPDATE FRESPA SET CODLO_ANT=:CODLO_ANT WHERE PKEMP=:PKEMPR"));
+        frespa.bindAll({{QStringLiteral("CODLO_ANT"), bindable(row.CODLO_ANT)},
+                        {QStringLiteral("PKEMPR"), row.PKEMPR.trimmed().toLongLong()}});
+        frespa.execute();
+    }
+    fb::Statement propagate(att, tr, QString::fromLatin1(kPropagateSql));
+    propagate.bindAll({{QStringLiteral("CODLO_ANT"), bindable(row.CODLO_ANT)},
+                       {QStringLiteral("CFPRO_ANT"), bindable(row.CFPRO_ANT)},
+                       {QStringLiteral("CATEC_ANT"), bindable(row.CATEC_ANT)},
+                       {QStringLiteral("PKEMP"), row.PKEMP}});
+    propagate.execute();
+    tr.commit();
 }
 
 bool RestosPagar::post(int index, const RestoPagar &values)
@@ -237,10 +272,32 @@ bool RestosPagar::post(int index, const RestoPagar &values)
         return false;
     if (!m_bulk && !validate(values))
         return false;
-    if (!save(values))
+    try {
+        guardConflicts(QStringLiteral("a gravação do empenho %1").arg(values.NEMPG), [&] { save(m_rows[index], values); });
+    } catch (const StaleRow &e) {
+        m_messages.warning(kAtencao, e.message());
+        reread(index);
         return false;
+    } catch (const fb::ConflictError &e) {
+        m_messages.warning(kAtencao, e.message());
+        reread(index);
+        return false;
+    } catch (const std::exception &e) {
+        m_messages.warning(kAtencao, QStringLiteral("Atenção: O seguinte erro ocorreu: \n\n") + errorMessage(e)
+                                         + QStringLiteral("\n\nOperação Cancelada !!!"));
+        return false;
+    }
     m_rows[index] = values;
     return true;
+}
+
+QString RestosPagar::completado99(const QString &catec)
+{
+    if (catec.isNull())
+        return QStringLiteral("99");
+    if (catec.size() == 10 && catec.endsWith(QLatin1Char('.')))
+        return catec + QStringLiteral("99");
+    return QString();
 }
 
 int RestosPagar::corrigir99(bool ask, bool *failed)
@@ -262,10 +319,11 @@ int RestosPagar::corrigir99(bool ask, bool *failed)
     m_bulk = true;
     int changed = 0;
     for (int i = 0; i < m_rows.size(); ++i) {
-        if (!ERROCATEC(m_rows[i]))
+        const QString completed = completado99(m_rows[i].CATEC_ANT);
+        if (completed.isNull())
             continue;
         RestoPagar values = m_rows[i];
-        values.CATEC_ANT = values.CATEC_ANT.left(10) + QStringLiteral("99");
+        values.CATEC_ANT = completed;
         if (!post(i, values)) {
             if (failed)
                 *failed = true;
@@ -274,22 +332,6 @@ int RestosPagar::corrigir99(bool ask, bool *failed)
         ++changed;
     }
     return changed;
-}
-
-int RestosPagar::propagate()
-{
-    fb::Attachment &att = m_db.attachment();
-    fb::Transaction tr = m_db.begin();
-    int count = 0;
-    {
-        fb::Statement st(att, tr, QString::fromLatin1(kCountPropagatedSql));
-        fb::Cursor c = st.open();
-        if (c.next())
-            count = int(c.int64(0));
-    }
-    fb::Statement(att, tr, QString::fromLatin1(kPropagateSql)).execute();
-    tr.commit();
-    return count;
 }
 
 void RestosPagar::sortBy(const QString &column)

@@ -68,30 +68,35 @@ public:
     // TABCATEC. Shows the message of the first that fails and returns false.
     bool validate(const RestoPagar &row);
 
-    // Saves one row: DESPES and, when the row names one, its FRESPA row, in one transaction.
-    // On a failure the database stays as it was, the message is shown and false returned.
-    bool save(const RestoPagar &row);
-
-    // Validation (unless the bulk completion runs) and saving of the row at index; on
-    // success the list holds the new values.
+    // Validation (unless the bulk completion runs) and saving of the row at index, in one
+    // transaction: DESPES, the FRESPA row the commitment names (when there is one), and the
+    // commitment's negative entries (remaining payables whose PKEMPA names it), which take
+    // its unit, functional classification and category. The row is written only while it
+    // still holds the classification the list read: when another user changed it meanwhile,
+    // or keeps it locked past the lock timeout, nothing is saved, the user is told and the
+    // list holds the row as it is now. On success the list holds the new values. On any
+    // failure the database stays as it was, the message is shown and false returned.
     bool post(int index, const RestoPagar &values);
 
-    // "Corrigir p/ 99": every row marked for its category gets its first ten characters
-    // followed by "99", saved without validation. When ask is true the question is asked
+    // "Corrigir p/ 99": a category left without its sub-element (ten characters ending in a
+    // dot) gets "99" appended, and a missing one becomes "99" (still marked: it has no
+    // element); nothing else changes, so a second run changes nothing. Rows are saved one by
+    // one as post() saves them, without validation. When ask is true the question is asked
     // first. Returns how many rows were changed, or -1 when the user declined. Stops at the
     // first row that cannot be saved (*failed set).
     int corrigir99(bool ask, bool *failed = nullptr);
     bool bulkRunning() const { return m_bulk; }
-
-    // Every negative entry of a remaining payable takes the unit, functional classification
-    // and category of the commitment its PKEMPA names; entries whose commitment does not
-    // exist are left alone. Returns the number of entries updated.
-    int propagate();
+    // The category "Corrigir p/ 99" makes of catec; a null QString when it leaves it alone.
+    static QString completado99(const QString &catec);
 
     // Sorts the list ascending by a column (a DESPES column name or NOME); stable.
     void sortBy(const QString &column);
 
 private:
+    void save(const RestoPagar &read, const RestoPagar &row);
+    // Reads the row at index again from the database; false when it is gone.
+    bool reread(int index);
+
     Database &m_db;
     Messages &m_messages;
     QSet<QString> m_codlo;

@@ -29,16 +29,6 @@ QDate parseDate(const QString &text, const QString &which)
     return d;
 }
 
-Money readMoney(const fb::Cursor &c, int column)
-{
-    bool ok = false;
-    const QString text = c.text(column);
-    const Money m = Money::fromText(text, &ok);
-    if (!ok)
-        throw ValueError(QStringLiteral("Valor inválido no razão (coluna %1): \"%2\".").arg(c.columnName(column), text));
-    return m;
-}
-
 } // namespace
 
 QString letraSaldo(Money saldo)
@@ -150,7 +140,7 @@ void Razao::abrir()
     m_anteriores.clear();
     const Consulta saldos = saldosAnteriores();
     m_db.select(saldos.sql, saldos.params, [&](const fb::Cursor &c) {
-        m_anteriores.insert(c.text(0), c.isNull(1) ? Money() : readMoney(c, 1));
+        m_anteriores.insert(c.text(0), c.isNull(1) ? Money() : c.money(1));
     });
     const Consulta lanc = lancamentosSql();
     m_cursor = fb::Cursor();
@@ -185,8 +175,8 @@ bool Razao::proximo(RazaoLancamento &lancamento)
     l.TITCO = c.text(3);
     l.DATAE = c.isNull(4) ? QDate() : c.date(4);
     l.DISCRI = c.text(5);
-    l.DEBIT = readMoney(c, 6);
-    l.CREDI = readMoney(c, 7);
+    l.DEBIT = c.money(6);
+    l.CREDI = c.money(7);
     // The balance runs through an account's UGs one after the other (the postings come
     // ordered by account, UG and date) and starts again at the next account's opening.
     if (m_primeira || l.BALCO != contaAnterior) {

@@ -47,9 +47,10 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# The server and the embedded engine share the lock folder; the server runs as firebird.
-install -d -o firebird -g firebird -m 0770 /tmp/firebird
-chown -R firebird:firebird /tmp/firebird
+# The server started here keeps its lock files in a folder of its own: the shared default
+# (/tmp/firebird) is every system user's, and its owner and mode stay as they are.
+SERVER_LOCK="$WORK/lock"
+install -d -o firebird -g firebird -m 0700 "$SERVER_LOCK"
 
 if port_open; then
   # A server is already listening (a system service): leave it alone and use it, if the
@@ -57,13 +58,15 @@ if port_open; then
   echo "Servidor Firebird já ativo em 127.0.0.1:3050; usando-o." >&2
 else
   # Users go into the security database before the server starts (it locks that file).
-  (cd / && runuser -u firebird -- isql-fb -q -user SYSDBA "$SECURITY_DB") >"$WORK/users.log" 2>&1 <<SQL || { cat "$WORK/users.log" >&2; exit 1; }
+  (cd / && runuser -u firebird -- env FIREBIRD_LOCK="$SERVER_LOCK" isql-fb -q -user SYSDBA "$SECURITY_DB") \
+    >"$WORK/users.log" 2>&1 <<SQL || { cat "$WORK/users.log" >&2; exit 1; }
 CREATE OR ALTER USER $FB_USER PASSWORD '$FB_PASSWORD';
 GRANT CREATE DATABASE TO USER $FB_USER;
 COMMIT;
 SQL
   # Debian's firebird.conf binds the server to localhost; no -p (it would listen everywhere).
-  (cd / && exec setpriv --reuid=firebird --regid=firebird --init-groups "$SERVER") >"$WORK/server.log" 2>&1 &
+  (cd / && exec setpriv --reuid=firebird --regid=firebird --init-groups env FIREBIRD_LOCK="$SERVER_LOCK" "$SERVER") \
+    >"$WORK/server.log" 2>&1 &
   FB_PID=$!
   for _ in $(seq 150); do
     port_open && break
@@ -75,7 +78,7 @@ fi
 
 # The program's user can log in and create databases.
 PROBE="localhost:$DATA/probe.fdb"
-if ! isql-fb -q >"$WORK/probe.log" 2>&1 <<SQL; then
+if ! FIREBIRD_LOCK="$SERVER_LOCK" isql-fb -q >"$WORK/probe.log" 2>&1 <<SQL; then
 SET BAIL ON;
 CREATE DATABASE '$PROBE' USER '$FB_USER' PASSWORD '$FB_PASSWORD';
 SELECT 1 FROM RDB\$DATABASE;

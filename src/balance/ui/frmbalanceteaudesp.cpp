@@ -691,6 +691,9 @@ void TfrmBalanceteAUDESP::btnvisualizarClick()
     if (!RECALCULANDO)
         sameCodeQuestion();
     const BalanceSelection sel = selection();
+    // The rows, their totals and the checks show one committed state (what is printed and
+    // published is what is shown).
+    Database::Work view(m_db, fb::TransactionOptions::readSnapshot());
     BalanceWorkspace::DisplayPeriod period = m_ws.displayPeriod(sel);
     if (period.ask) {
         const int answer = askOpening ? askOpening() : 1;

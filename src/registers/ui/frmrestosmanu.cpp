@@ -381,11 +381,7 @@ TfrmrestosManu::TfrmrestosManu(Database &db, Messages &messages, QWidget *parent
     FormShow();
 }
 
-TfrmrestosManu::~TfrmrestosManu()
-{
-    if (!m_propagado)
-        propaga();
-}
+TfrmrestosManu::~TfrmrestosManu() = default;
 
 void TfrmrestosManu::FormShow()
 {
@@ -545,17 +541,5 @@ void TfrmrestosManu::btnimprimeClick()
     presentReport(document);
 }
 
-void TfrmrestosManu::propaga()
-{
-    m_propagado = true;
-    guarded(m_messages, [this] { m_restos.propagate(); });
-}
-
-void TfrmrestosManu::done(int result)
-{
-    if (!m_propagado)
-        propaga();
-    QDialog::done(result);
-}
 
 } // namespace sigap

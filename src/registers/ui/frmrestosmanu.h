@@ -89,15 +89,12 @@ public:
     QLabel *lblEmpenho = nullptr, *lblFornecedor = nullptr, *lblValor = nullptr;
     QPlainTextEdit *memHistorico = nullptr;
 
-    void done(int result) override;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void atualizaDetalhe();
     void pesquisa(int modo);
-    void propaga();
     int linhaAtual() const;
     void vaiPara(int row);
 
@@ -105,7 +102,6 @@ private:
     Messages &m_messages;
     RestosPagar m_restos;
     RestosModel *m_model = nullptr;
-    bool m_propagado = false;
     bool m_voltando = false;
 };
 

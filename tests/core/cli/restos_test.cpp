@@ -93,9 +93,11 @@ TEST_F(RestosCliTest, Corrigir99CompletesSavesAndPropagates)
     EXPECT_EQ(text("SELECT CATEC_ANT || '|' || CODLO_ANT || '|' || CFPRO_ANT FROM DESPES WHERE PKEMP=4"),
               "3.3.90.39.99|020101|10.301.0010.2002.0000");
 
+    // A second run finds nothing to complete: "99" stays as it is (still marked, for the user).
     const test::CliResult again = cli(QStringList{"--corrigir-99"} + ini());
     EXPECT_EQ(again.status, 0);
-    EXPECT_EQ(again.out, "1 empenho alterado.\n"); // "99" is still short
+    EXPECT_EQ(again.out, "0 empenhos alterados.\n");
+    EXPECT_EQ(text("SELECT CATEC_ANT FROM DESPES WHERE PKEMP=2"), "99");
 }
 
 TEST_F(RestosCliTest, RelatorioWritesTheFileAndTellsWhetherItHasFindings)

@@ -9,8 +9,6 @@
 #include "support/cliprocess.h"
 #include "support/tmpfsmount.h"
 
-#include <QXmlStreamReader>
-
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -58,45 +56,16 @@ QMap<QString, QString> tableStatus(const QString &out)
     return rows;
 }
 
-bool createdStatus(const QString &status)
+// What every failed or cancelled run leaves in the output folder: the folder as it was before
+// the run, each old file with its bytes and nothing else (no new file of the run, no temporary
+// file, no staging folder).
+void expectFolderAsBefore(const QString &folder, const QMap<QString, QByteArray> &oldFiles)
 {
-    return status == fileStatusText(FileStatus::Success) || status == fileStatusText(FileStatus::WithErrors)
-        || status == fileStatusText(FileStatus::NoRecords);
-}
-
-// A complete SIGAP file: well-formed, from the declaration to the closing root element.
-bool completeSigapFile(const QByteArray &bytes)
-{
-    if (!bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n") || !bytes.endsWith(">\r\n"))
-        return false;
-    QXmlStreamReader xml(bytes);
-    while (!xml.atEnd())
-        xml.readNext();
-    return !xml.hasError();
-}
-
-// The invariants every failed or cancelled run keeps in the output folder: each file listed
-// as created is there and complete, the old files not replaced keep their bytes, and nothing
-// else (no temporary file) is left.
-void expectOnlyListedOrOldFiles(const QString &folder, const QMap<QString, QString> &table,
-                                const QMap<QString, QByteArray> &oldFiles)
-{
-    for (const QString &name : folderFiles(folder)) {
-        SCOPED_TRACE(name.toStdString());
-        const QString listName = name.toUpper();
-        const QByteArray bytes = readBytes(folder + QLatin1Char('/') + name);
-        if (createdStatus(table.value(listName)))
-            EXPECT_TRUE(completeSigapFile(bytes)) << bytes.left(200).toStdString();
-        else
-            EXPECT_EQ(bytes, oldFiles.value(name, "<not an old file>"));
-    }
-    for (auto it = table.cbegin(); it != table.cend(); ++it)
-        if (createdStatus(it.value())) {
-            bool found = false;
-            for (const QString &name : folderFiles(folder))
-                found = found || name.compare(it.key(), Qt::CaseInsensitive) == 0;
-            EXPECT_TRUE(found) << it.key().toStdString() << " listed but not on disk";
-        }
+    const QStringList entries =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    EXPECT_EQ(entries, QStringList(oldFiles.keys()));
+    for (auto it = oldFiles.cbegin(); it != oldFiles.cend(); ++it)
+        EXPECT_EQ(readBytes(folder + QLatin1Char('/') + it.key()), it.value()) << it.key().toStdString();
 }
 
 class FileFaults : public ::testing::Test
@@ -124,7 +93,7 @@ protected:
     }
 
     // A failed run: status 3, the failure naming the file and the reason, the previous log
-    // kept, nothing left in the folder but complete listed files and untouched old ones.
+    // kept, the folder as it was.
     void expectFailure(const CliResult &r, const QString &file, const QString &reason,
                        const QMap<QString, QByteArray> &oldFiles = {})
     {
@@ -133,9 +102,7 @@ protected:
         EXPECT_TRUE(r.err.contains(file)) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(reason)) << r.err.toStdString();
         EXPECT_FALSE(r.err.contains(QStringLiteral("Arquivos Gerados com Sucesso"))) << r.err.toStdString();
-        const QMap<QString, QString> table = tableStatus(r.out);
-        EXPECT_EQ(table.value(file.toUpper()), fileStatusText(FileStatus::NotGenerated)) << r.out.toStdString();
-        expectOnlyListedOrOldFiles(folder, table, oldFiles);
+        expectFolderAsBefore(folder, oldFiles);
         EXPECT_EQ(readBytes(logPath()), previousLog);
     }
 
@@ -146,7 +113,8 @@ protected:
 };
 
 // A full disk: the file that does not fit is not left truncated, the run stops with the
-// reason, and the old file of that name stays as it was.
+// reason, and the folder keeps the previous set: the old file of that name, and not the new
+// files made before it.
 TEST_F(FileFaults, FullDisk)
 {
     // Two pages: the old file takes one, the first new file the other; the second new file
@@ -159,7 +127,9 @@ TEST_F(FileFaults, FullDisk)
     const CliResult r = gerar();
     expectFailure(r, QStringLiteral("UnidadeOrcamentaria.xml"), QStringLiteral("No space left on device"),
                   {{QStringLiteral("UnidadeOrcamentaria.xml"), old}});
-    EXPECT_TRUE(completeSigapFile(readBytes(folder + QStringLiteral("/Orgao.xml"))));
+    EXPECT_EQ(tableStatus(r.out).value(QStringLiteral("UNIDADEORCAMENTARIA.XML")),
+              fileStatusText(FileStatus::NotGenerated))
+        << r.out.toStdString();
 }
 
 // A folder where nothing can be created: the first file already fails.
@@ -177,24 +147,23 @@ TEST_F(FileFaults, ReadOnlyOutputFolder)
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     expectFailure(r, QStringLiteral("Orgao.xml"),
                   ::geteuid() == 0 ? QStringLiteral("Read-only file system") : QStringLiteral("Permission denied"));
-    EXPECT_TRUE(folderFiles(folder).isEmpty());
 }
 
-// An old file that cannot be replaced is not listed with its old size as generated.
+// An old file that cannot be replaced fails the run when the set is put in place: the files
+// already moved in are taken out again and the folder keeps the previous set whole.
 TEST_F(FileFaults, ImmutableOldFile)
 {
+    const QMap<QString, QByteArray> oldFiles{{QStringLiteral("Funcao.xml"), "<old funcao file>"},
+                                             {QStringLiteral("ORGAO.XML"), "<old orgao file>"},
+                                             {QStringLiteral("Programa.xml"), "<old programa file>"}};
+    for (auto it = oldFiles.cbegin(); it != oldFiles.cend(); ++it)
+        writeBytes(folder + QLatin1Char('/') + it.key(), it.value());
     const QString path = folder + QStringLiteral("/Funcao.xml");
-    const QByteArray old = "<old funcao file>";
-    writeBytes(path, old);
     if (!setImmutable(path, true))
         GTEST_SKIP() << "the immutable attribute is not available here (file system or privileges)";
     const CliResult r = gerar();
     setImmutable(path, false);
-    expectFailure(r, QStringLiteral("Funcao.xml"), QStringLiteral("is not writable"),
-                  {{QStringLiteral("Funcao.xml"), old}});
-    const QMap<QString, QString> table = tableStatus(r.out);
-    EXPECT_TRUE(createdStatus(table.value(QStringLiteral("ORGAO.XML"))));
-    EXPECT_FALSE(table.contains(QStringLiteral("SUBFUNCAO.XML"))) << "the run stops at the failed file";
+    expectFailure(r, QStringLiteral("Funcao.xml"), QStringLiteral("Operation not permitted"), oldFiles);
 }
 
 // A process killed while saving one of the data-packet files leaves the old file whole.

@@ -273,25 +273,94 @@ TEST(RestosPagar, Corrigir99CompletesSubElementsWithoutValidation)
     // The saved row updates its FRESPA row as a post in the window does.
     EXPECT_EQ(row(inst.attachment(), "SELECT CODLO_ANT FROM FRESPA WHERE PKEMP=501").value("CODLO_ANT").toString(), "020101");
 
-    // A second run finds only the category that is still short.
-    EXPECT_EQ(restos.corrigir99(false), 1);
-    EXPECT_EQ(despes(inst, 2).value("CATEC_ANT").toString(), "9999");
+    // A second run changes nothing: "99" has no element to complete.
+    EXPECT_EQ(restos.corrigir99(false), 0);
+    EXPECT_EQ(despes(inst, 2).value("CATEC_ANT").toString(), "99");
 }
 
-TEST(RestosPagar, PropagationCopiesTheCommitmentsClassificationToItsNegativeEntries)
+TEST(RestosPagar, Corrigir99CompletesOnlyAMissingCategoryOrOneEndingInADot)
+{
+    struct Case
+    {
+        QVariant catec;
+        QString completed; // null: left alone
+    };
+    const QList<Case> cases = {
+        {QVariant(), "99"},
+        {"3.3.90.39.", "3.3.90.39.99"},
+        {"3.3.90.39.9", QString()},   // eleven characters: not a category without its sub-element
+        {"3.3.90.39", QString()},     // nine: an element without its dot
+        {"99", QString()},            // what a missing category became
+        {"3.3.90.39.99", QString()},
+        {"", QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.catec.toString().toStdString());
+        const QString catec = c.catec.isNull() ? QString() : c.catec.toString();
+        EXPECT_EQ(RestosPagar::completado99(catec), c.completed);
+        EXPECT_EQ(RestosPagar::completado99(catec).isNull(), c.completed.isNull());
+    }
+}
+
+// A row changed by another user after the list read it is not overwritten: the save reports
+// it, writes nothing, and the list holds the row as it now is.
+TEST(RestosPagar, ARowChangedMeanwhileIsNotOverwritten)
+{
+    TempInstallation inst;
+    baseFixture(inst);
+    inst.insert("DESPES", emp(1, 10, 50.0, "020101", "3.3.90.39.", kCfproOk));
+    auto db = inst.database();
+    RecordingMessages messages;
+    RestosPagar restos(*db, messages);
+    restos.loadReference();
+    restos.load();
+
+    // Another user fixes the unit and commits, after the list was read.
+    db->execute(QStringLiteral("UPDATE DESPES SET CODLO_ANT='030101' WHERE PKEMP=1"));
+
+    RestoPagar values = restos.rows()[0];
+    values.CATEC_ANT = "3.3.90.39.99";
+    EXPECT_FALSE(restos.post(0, values));
+    EXPECT_EQ(despes(inst, 1).value("CODLO_ANT").toString(), "030101");
+    EXPECT_EQ(despes(inst, 1).value("CATEC_ANT").toString(), "3.3.90.39.");
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("outro usuário alterou"))) << messages.shown[0].text.toStdString();
+    EXPECT_EQ(restos.rows()[0].CODLO_ANT, "030101"); // read again
+    EXPECT_EQ(restos.rows()[0].CATEC_ANT, "3.3.90.39.");
+
+    // Saved over what is there now, the change goes through and keeps the other user's unit.
+    values = restos.rows()[0];
+    values.CATEC_ANT = "3.3.90.39.99";
+    EXPECT_TRUE(restos.post(0, values));
+    EXPECT_EQ(despes(inst, 1).value("CODLO_ANT").toString(), "030101");
+    EXPECT_EQ(despes(inst, 1).value("CATEC_ANT").toString(), "3.3.90.39.99");
+
+    // "Corrigir p/ 99" saves the same way: a row changed meanwhile stops it with nothing saved.
+    inst.insert("DESPES", emp(2, 10, 50.0, "020101", QVariant(), kCfproOk));
+    restos.load();
+    db->execute(QStringLiteral("UPDATE DESPES SET CATEC_ANT='3.3.90.30.01' WHERE PKEMP=2"));
+    messages.shown.clear();
+    bool failed = false;
+    EXPECT_EQ(restos.corrigir99(false, &failed), 0);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(despes(inst, 2).value("CATEC_ANT").toString(), "3.3.90.30.01");
+}
+
+TEST(RestosPagar, ASavedCommitmentTakesItsNegativeEntriesAlong)
 {
     TempInstallation inst;
     baseFixture(inst);
     inst.insert("DESDIS", {{"FICHA", 13}, {"EMPRESA", 1}, {"BALCO", "331900000"}, {"CODLO", "020201"}});
-    inst.insert("DESPES", emp(1, 10, 50.0, "020101", "3.3.90.39.99", kCfproOk));
+    inst.insert("DESPES", emp(1, 10, 50.0, "020101", "3.3.90.39.", kCfproOk));
+    inst.insert("DESPES", emp(7, 10, 50.0, "020101", "3.3.90.39.", kCfproOk)); // not saved
     auto negative = [&](int pkemp, int ficha, const QVariant &pkempa) {
         QVariantMap m = emp(pkemp, ficha, -10.0, "OLD", "OLD", "OLD");
         m.insert("PKEMPA", pkempa);
         inst.insert("DESPES", m);
     };
-    negative(2, 12, 1);           // takes the commitment's classification
+    negative(2, 12, 1);           // takes the saved classification
     negative(3, 10, QVariant());  // names no commitment: left alone
-    negative(4, 10, 999);         // names a commitment that is gone: left alone
+    negative(4, 10, 7);           // its commitment was not saved: left alone
     negative(5, 13, 1);           // not a remaining payable
     QVariantMap zero = emp(6, 10, 0.0, "OLD", "OLD", "OLD");
     zero.insert("PKEMPA", 1);
@@ -300,7 +369,11 @@ TEST(RestosPagar, PropagationCopiesTheCommitmentsClassificationToItsNegativeEntr
     auto db = inst.database();
     RecordingMessages messages;
     RestosPagar restos(*db, messages);
-    EXPECT_EQ(restos.propagate(), 1);
+    restos.loadReference();
+    restos.load();
+    RestoPagar values = restos.rows()[indexOf(restos, 1)];
+    values.CATEC_ANT = "3.3.90.39.99";
+    ASSERT_TRUE(restos.post(indexOf(restos, 1), values));
     const QVariantMap took = despes(inst, 2);
     EXPECT_EQ(took.value("CODLO_ANT").toString(), "020101");
     EXPECT_EQ(took.value("CATEC_ANT").toString(), "3.3.90.39.99");

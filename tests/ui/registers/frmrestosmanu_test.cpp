@@ -216,8 +216,8 @@ TEST_F(RestosWindowTest, EditPostAndCancelTransitions)
     EXPECT_EQ(despes(1, "CFPRO_ANT"), "08.244.0002.2002.0001");
     EXPECT_EQ(messages.shown.size(), 2);
 
-    // "&Cancelar" closes; an unposted edit is lost; the cancellation takes its commitment's
-    // classification.
+    // "&Cancelar" closes; an unposted edit is lost; the cancellation took its commitment's
+    // classification when the commitment was saved.
     typeInto(1, 3, "01");
     w.btncancel->click();
     EXPECT_FALSE(w.isVisible());
@@ -227,11 +227,13 @@ TEST_F(RestosWindowTest, EditPostAndCancelTransitions)
     EXPECT_EQ(despes(4, "CATEC_ANT"), "3.3.90.39.99");
 }
 
-TEST_F(RestosWindowTest, ClosingWithoutChangesStillPropagates)
+// Only what is saved reaches the negative entries: closing the window writes nothing.
+TEST_F(RestosWindowTest, ClosingWithoutChangesWritesNothing)
 {
     open();
     window.reset();
-    EXPECT_EQ(despes(4, "CODLO_ANT"), "010101");
+    EXPECT_EQ(despes(4, "CODLO_ANT"), "999999");
+    EXPECT_EQ(despes(4, "CATEC_ANT"), "OLD");
 }
 
 TEST_F(RestosWindowTest, F1AndF2PickFromTheExpenseSearch)
