@@ -253,6 +253,46 @@ void writePass(fb::Attachment &attachment, fb::Transaction &transaction, QVector
     }
 }
 
+// Opening pass: each row's opening balance, its final balance the same until the movement.
+void openingPass(WorkSet &work, const TrialBalance::GroupedStatements &statements, bool porEntidade, int mes,
+                 Database &db)
+{
+    work.startPass();
+    db.select(statements.opening, statements.openingParams, [&](const fb::Cursor &c) {
+        const QString balco = c.text(QStringLiteral("BALCO"));
+        if (balco.isEmpty())
+            return;
+        const QVariant ug = entityOf(c, porEntidade);
+        WorkRow *w = work.rowFor(balco, ug, int(c.int64(QStringLiteral("NIVEL"))), mes);
+        if (!w)
+            return;
+        const Money saldo = c.money(QStringLiteral("SALDO"));
+        w->row.SALDO_INICIAL = saldo;
+        w->row.SALDO_FINAL = saldo;
+        w->row.CREDI = Money();
+        w->row.DEBIT = Money();
+    });
+}
+
+// Movement pass: accounts without opening balance start at 0.
+void movementPass(WorkSet &work, const TrialBalance::GroupedStatements &statements, bool porEntidade, int mes,
+                  Database &db)
+{
+    work.startPass();
+    db.select(statements.movement, statements.movementParams, [&](const fb::Cursor &c) {
+        const QString balco = c.text(QStringLiteral("BALCO"));
+        if (balco.isEmpty())
+            return; // postings of accounts missing from the chart have no level-1 account
+        const QVariant ug = entityOf(c, porEntidade);
+        WorkRow *w = work.rowFor(balco, ug, int(c.int64(QStringLiteral("NIVEL"))), mes);
+        if (!w)
+            return;
+        w->row.CREDI = c.money(QStringLiteral("CREDI"));
+        w->row.DEBIT = c.money(QStringLiteral("DEBIT"));
+        w->row.SALDO_FINAL = w->row.SALDO_INICIAL + w->row.DEBIT - w->row.CREDI;
+    });
+}
+
 } // namespace
 
 int entityNumber(const QString &entidade)
@@ -374,39 +414,9 @@ bool TrialBalance::compute(int mes, int tipo, const QString &entidade, fb::Trans
     const bool porEntidade = !scope.group.isEmpty();
     WorkSet work;
     fb::Attachment &attachment = m_db.attachment();
-
-    // Opening pass.
-    work.startPass();
-    m_db.select(statements.opening, statements.openingParams, [&](const fb::Cursor &c) {
-        const QString balco = c.text(QStringLiteral("BALCO"));
-        if (balco.isEmpty())
-            return;
-        const QVariant ug = entityOf(c, porEntidade);
-        WorkRow *w = work.rowFor(balco, ug, int(c.int64(QStringLiteral("NIVEL"))), mes);
-        if (!w)
-            return;
-        const Money saldo = c.money(QStringLiteral("SALDO"));
-        w->row.SALDO_INICIAL = saldo;
-        w->row.SALDO_FINAL = saldo;
-        w->row.CREDI = Money();
-        w->row.DEBIT = Money();
-    });
+    openingPass(work, statements, porEntidade, mes, m_db);
     writePass(attachment, transaction, work.rows());
-
-    // Movement pass: accounts without opening balance start at 0.
-    work.startPass();
-    m_db.select(statements.movement, statements.movementParams, [&](const fb::Cursor &c) {
-        const QString balco = c.text(QStringLiteral("BALCO"));
-        if (balco.isEmpty())
-            return; // postings of accounts missing from the chart have no level-1 account
-        const QVariant ug = entityOf(c, porEntidade);
-        WorkRow *w = work.rowFor(balco, ug, int(c.int64(QStringLiteral("NIVEL"))), mes);
-        if (!w)
-            return;
-        w->row.CREDI = c.money(QStringLiteral("CREDI"));
-        w->row.DEBIT = c.money(QStringLiteral("DEBIT"));
-        w->row.SALDO_FINAL = w->row.SALDO_INICIAL + w->row.DEBIT - w->row.CREDI;
-    });
+    movementPass(work, statements, porEntidade, mes, m_db);
     writePass(attachment, transaction, work.rows());
     return true;
 }

@@ -7,6 +7,8 @@
 
 #include <QMap>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace sigap {
@@ -356,9 +358,9 @@ TEST_F(TrialBalanceTest, OutdatedChartCancelsWithoutChangingAnything)
     EXPECT_EQ(busy.ended, 1);
 }
 
-// Without final-closing postings the closing periods cannot be computed; the period's rows of
-// the scope are gone all the same.
-TEST_F(TrialBalanceTest, ClosingPeriodsWithoutClosingPostingsLeaveThePeriodEmpty)
+// Without final-closing postings the closing periods cannot be computed; the period's rows
+// stay as they were.
+TEST_F(TrialBalanceTest, ClosingPeriodsWithoutClosingPostingsChangeNothing)
 {
     post(1, QDate(2009, 12, 31), CAIXA, "0", "20", 32);
     post(1, QDate(2009, 12, 31), FORN, "20", "0", 33);
@@ -381,8 +383,9 @@ TEST_F(TrialBalanceTest, ClosingPeriodsWithoutClosingPostingsLeaveThePeriodEmpty
         EXPECT_EQ(messages.shown[0].icon, MessageIcon::Warning);
         EXPECT_EQ(messages.shown[0].title, QStringLiteral("Atenção"));
         EXPECT_EQ(messages.shown[0].text, QString::fromUtf8(c.text));
-        EXPECT_TRUE(stored(c.mes, TrialBalance::Isolado, QStringLiteral("1")).isEmpty()) << c.mes;
-        EXPECT_EQ(stored(c.mes, TrialBalance::Conjunto).keys(), QStringList{QStringLiteral("2/") + CAIXA}) << c.mes;
+        EXPECT_EQ(stored(c.mes, TrialBalance::Conjunto).keys(),
+                  (QStringList{QStringLiteral("1/") + CAIXA, QStringLiteral("2/") + CAIXA}))
+            << c.mes;
         EXPECT_EQ(busy.begun, 1);
         EXPECT_EQ(busy.ended, 1);
     }
@@ -482,19 +485,69 @@ TEST_F(TrialBalanceTest, LevelOneAccountPostedToDirectlyKeepsTheLevelTotal)
     }
 }
 
-// A row that cannot be written is reported and skipped; the others are written.
-TEST_F(TrialBalanceTest, RowThatCannotBeWrittenIsReportedAndSkipped)
+// A row that cannot be written fails the whole computation, in Portuguese, and the period
+// keeps its previous rows: a posting without entity, and a row the database refuses midway
+// (after other rows of the period were written).
+TEST_F(TrialBalanceTest, ARowThatCannotBeWrittenFailsTheComputationAndChangesNothing)
 {
     post(1, QDate(2009, 3, 10), CAIXA, "5", "0");
-    post(QVariant(), QDate(2009, 3, 11), BANCO, "8", "0"); // posting without entity
-    EXPECT_TRUE(balance().CALCULA_BALANCETE(3, TrialBalance::Conjunto, QStringLiteral("0")));
-    ASSERT_FALSE(messages.shown.isEmpty());
-    for (const auto &m : messages.shown) {
-        EXPECT_TRUE(m.text.startsWith(QStringLiteral("Atenção: O seguinte erro ocorreu: \n\n"))) << m.text.toStdString();
-        EXPECT_TRUE(m.text.endsWith(QStringLiteral("\n\nOperação Cancelada !!!"))) << m.text.toStdString();
+    post(1, QDate(2009, 3, 10), BANCO, "0", "5");
+    ASSERT_TRUE(balance().CALCULA_BALANCETE(3, TrialBalance::Conjunto, QStringLiteral("0")));
+    const QStringList before = allKeys();
+    ASSERT_EQ(before.size(), 3);
+
+    struct Case
+    {
+        const char *what;
+        std::function<void()> arrange;
+        QString message;
+    };
+    const Case cases[] = {
+        {"posting without entity",
+         [&] { post(QVariant(), QDate(2009, 3, 11), BANCO, "8", "0"); },
+         QStringLiteral("Há lançamentos sem entidade (UG vazia) na conta ")},
+        {"row refused by the database",
+         [&] {
+             inst.exec(QStringLiteral("DELETE FROM CONDIA_TCE WHERE UG IS NULL"));
+             inst.exec(QStringLiteral("CREATE EXCEPTION LINHA_RECUSADA 'LINHA RECUSADA'"));
+             inst.exec(QStringLiteral("CREATE TRIGGER RECUSA FOR CONPLA_TCE_MES BEFORE INSERT AS BEGIN "
+                                      "IF (NEW.BALCO = '%1') THEN EXCEPTION LINHA_RECUSADA; END").arg(BANCO));
+             inst.exec(QStringLiteral("UPDATE CONDIA_TCE SET DEBIT = DEBIT + 1"));
+         },
+         QStringLiteral("Não foi possível gravar a conta %1 da entidade 1 (período 3) no balancete. Nada foi alterado.")
+             .arg(BANCO)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        try {
+            balance().CALCULA_BALANCETE(3, TrialBalance::Conjunto, QStringLiteral("0"));
+            ADD_FAILURE() << "the computation did not fail";
+        } catch (const BalanceError &e) {
+            EXPECT_TRUE(e.message().startsWith(c.message)) << e.message().toStdString();
+        }
+        EXPECT_EQ(allKeys(), before);
+        EXPECT_EQ(stored(3, TrialBalance::Conjunto).value(QStringLiteral("1/") + CAIXA).DEBIT, M("5"));
     }
-    EXPECT_EQ(stored(3, TrialBalance::Conjunto).keys(),
-              (QStringList{QStringLiteral("1/") + A1, QStringLiteral("1/") + CAIXA}));
+}
+
+// A caller's unit of work holds the computation: the caller sees the new rows and, rolling
+// back, leaves the table as it was (a check that computes a month without keeping it).
+TEST_F(TrialBalanceTest, AComputationInsideACallersWorkIsRolledBackWithIt)
+{
+    post(1, QDate(2009, 3, 10), CAIXA, "5", "0");
+    storeRow(3, 1, BANCO, 7);
+    {
+        Database::Work work(db(), TrialBalance::workOptions());
+        ASSERT_TRUE(balance().CALCULA_BALANCETE(3, TrialBalance::Conjunto, QStringLiteral("0")));
+        EXPECT_EQ(stored(3, TrialBalance::Conjunto).keys(),
+                  (QStringList{QStringLiteral("1/") + A1, QStringLiteral("1/") + CAIXA}));
+    }
+    EXPECT_EQ(allKeys(), QStringList{QStringLiteral("3/1/") + BANCO});
+
+    // A work that cannot write does not take the computation in.
+    Database::Work reading(db(), fb::TransactionOptions::readSnapshot());
+    EXPECT_THROW(balance().CALCULA_BALANCETE(3, TrialBalance::Conjunto, QStringLiteral("0")), fb::Error);
 }
 
 // The wait indication ends on every way out; arguments that cannot be used are refused
@@ -527,7 +580,7 @@ TEST_F(TrialBalanceTest, WaitIndicationEndsOnEveryWayOutAndBadArgumentsChangeNot
     inst.exec(QStringLiteral("DELETE FROM CADCLI"));
     {
         RecordingBusy busy;
-        EXPECT_THROW(balance(&busy).CALCULA_BALANCETE(1, 0, QStringLiteral("1")), BalanceError);
+        EXPECT_THROW(balance(&busy).CALCULA_BALANCETE(1, 0, QStringLiteral("1")), ClientRecordError);
         EXPECT_EQ(busy.begun, 1);
         EXPECT_EQ(busy.ended, 1);
     }

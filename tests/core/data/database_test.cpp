@@ -1,3 +1,4 @@
+#include "data/database.h"
 #include "support/testinstallation.h"
 
 #include <QDir>
@@ -119,4 +120,88 @@ TEST(Database, ServerLocationsPassUnchanged)
     Database db(inst.ini());
     EXPECT_EQ(db.composeLocation(), QStringLiteral("dbsrv:/dados/Zelt_8/ARQ2009/ZELT2009.FDB"));
     EXPECT_EQ(db.driverLocation(), db.composeLocation());
+}
+
+namespace {
+
+QStringList empresas(sigap::Database &db)
+{
+    QStringList names;
+    for (const QVariantMap &row : db.rows(QStringLiteral("SELECT NOME FROM TABEMPRESA ORDER BY EMPRESA")))
+        names << row.value(QStringLiteral("NOME")).toString();
+    return names;
+}
+
+} // namespace
+
+// A unit of work: every statement of the data module runs in it and sees one state; without
+// commit() everything it changed is rolled back; a Work inside another joins it, and statements
+// outside a work (OutsideWork) run on their own.
+TEST(Database, AUnitOfWorkSeesOneStateAndKeepsNothingUnlessCommitted)
+{
+    sigap::test::TempInstallation inst;
+    inst.insert(QStringLiteral("TABEMPRESA"), {{QStringLiteral("EMPRESA"), 1}, {QStringLiteral("NOME"), QStringLiteral("A")}});
+    auto db = inst.database();
+    {
+        sigap::Database::Work work(*db, sigap::fb::TransactionOptions{sigap::fb::TransactionOptions::Isolation::Snapshot});
+        inst.insert(QStringLiteral("TABEMPRESA"), {{QStringLiteral("EMPRESA"), 2}, {QStringLiteral("NOME"), QStringLiteral("B")}});
+        EXPECT_EQ(empresas(*db), QStringList{QStringLiteral("A")}); // committed after the work began
+        db->execute(QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (3, 'C')"));
+        {
+            sigap::Database::Work inner(*db, sigap::fb::TransactionOptions());
+            EXPECT_TRUE(inner.joined());
+            db->execute(QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (4, 'D')"));
+            inner.commit(); // the outer work decides
+        }
+        EXPECT_EQ(empresas(*db), (QStringList{QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")}));
+        {
+            sigap::Database::OutsideWork outside(*db);
+            EXPECT_EQ(empresas(*db), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+        }
+    }
+    EXPECT_EQ(empresas(*db), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+
+    {
+        sigap::Database::Work work(*db, sigap::fb::TransactionOptions());
+        db->execute(QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (5, 'E')"));
+        work.commit();
+    }
+    EXPECT_EQ(empresas(*db).last(), QStringLiteral("E"));
+
+    // A work that would write or reserve more than the one it joins is refused.
+    sigap::Database::Work reading(*db, sigap::fb::TransactionOptions::readSnapshot());
+    sigap::fb::TransactionOptions writing;
+    EXPECT_THROW({ sigap::Database::Work w(*db, writing); }, sigap::fb::Error);
+    sigap::fb::TransactionOptions reserving = sigap::fb::TransactionOptions::readSnapshot();
+    reserving.protectedWrite = QStringList{QStringLiteral("TABEMPRESA")};
+    EXPECT_THROW({ sigap::Database::Work w(*db, reserving); }, sigap::fb::Error);
+}
+
+// A change that collides with another user's is recognised by the driver's code and told in
+// Portuguese: which operation, that nothing was changed, to try again; the driver's own text
+// only as a detail after that.
+TEST(Database, AConflictWithAnotherUserIsToldInPortuguese)
+{
+    sigap::test::TempInstallation inst;
+    inst.insert(QStringLiteral("TABEMPRESA"), {{QStringLiteral("EMPRESA"), 1}, {QStringLiteral("NOME"), QStringLiteral("A")}});
+    auto db = inst.database();
+    sigap::Database::Work work(*db, sigap::fb::TransactionOptions{sigap::fb::TransactionOptions::Isolation::Snapshot});
+    EXPECT_EQ(empresas(*db), QStringList{QStringLiteral("A")});
+    inst.exec(QStringLiteral("UPDATE TABEMPRESA SET NOME='OUTRO USUARIO' WHERE EMPRESA=1"));
+    try {
+        sigap::guardConflicts(QStringLiteral("a gravação da entidade 1"), [&] {
+            db->execute(QStringLiteral("UPDATE TABEMPRESA SET NOME='EU' WHERE EMPRESA=1"));
+        });
+        FAIL() << "the update over another user's committed change went through";
+    } catch (const sigap::fb::ConflictError &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral(
+            "Não foi possível concluir a gravação da entidade 1 porque outro usuário está alterando os mesmos "
+            "dados neste momento. Nada foi alterado; tente novamente em instantes.\n(Detalhe do banco de dados: ")))
+            << e.what();
+        EXPECT_FALSE(e.detail().isEmpty());
+        EXPECT_TRUE(sigap::fb::isConflict(e.codes()));
+        // A name given by an inner step stays.
+        EXPECT_EQ(e.during(QStringLiteral("outra coisa")).operation(), QStringLiteral("a gravação da entidade 1"));
+    }
+    EXPECT_FALSE(sigap::fb::isConflict({335544569L})); // a statement error is not a conflict
 }

@@ -338,7 +338,8 @@ TEST_F(Run, CancelBetweenTwoFilesEndsBeforeTheNext)
     EXPECT_EQ(r.files()[0].status, FileStatus::Success);
     EXPECT_EQ(r.files()[1].status, FileStatus::WithErrors);
     EXPECT_EQ(r.files()[1].count, 3);
-    EXPECT_EQ(folderFiles(out.path()), (QStringList{"Orgao.xml", "UnidadeOrcamentaria.xml"}));
+    // The files of a cancelled run never reach the folder, nor does its staging folder stay.
+    EXPECT_TRUE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_EQ(readBytes(logPath()), previousLog);
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_EQ(observer.locks, (QList<bool>{true, false}));
@@ -371,12 +372,10 @@ TEST_F(Run, CancelInsideAFileLeavesNoFileOfIt)
     EXPECT_EQ(rubrica.sizeText(), QString());
     EXPECT_EQ(r.files()[5].status, FileStatus::WithErrors); // completed rows keep their icons
     EXPECT_EQ(r.files()[4].status, FileStatus::Success);
-    const QStringList files = folderFiles(out.path());
-    EXPECT_EQ(files.size(), 7);
+    // The folder as it was: the older copy only.
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("RUBRICADESPESA.XML")});
     EXPECT_EQ(readBytes(out.path() + QStringLiteral("/RUBRICADESPESA.XML")), "previous file");
-    for (const QString &f : files)
-        EXPECT_FALSE(f.startsWith(QStringLiteral("Rubrica")) || f.startsWith(QStringLiteral("Recurso")))
-            << f.toStdString();
     EXPECT_EQ(readBytes(logPath()), previousLog);
     EXPECT_TRUE(messages.shown.isEmpty());
 }
@@ -452,7 +451,7 @@ TEST_F(Run, AMissingDataFolderIsAFailureNamingTheLog)
 // cancelled, the previous log stays, every file listed as made is on disk complete with the
 // size shown, the file in progress is listed as not generated, and nothing else is left but
 // the older file the run did not replace.
-TEST_F(Run, CancelAtEveryPointLeavesOnlyCompleteListedFiles)
+TEST_F(Run, CancelAtEveryPointLeavesTheFolderAsItWas)
 {
     options.complementares = true;
     options.relacionamento = true;
@@ -487,30 +486,16 @@ TEST_F(Run, CancelAtEveryPointLeavesOnlyCompleteListedFiles)
         EXPECT_TRUE(messages.shown.isEmpty());
         EXPECT_EQ(readBytes(logPath()), previousLog);
 
-        QStringList expected;
         for (int i = 0; i < r.files().size(); ++i) {
             const FileRow &row = r.files()[i];
             EXPECT_TRUE(row.closed) << row.name.toStdString();
-            if (row.status == FileStatus::NotGenerated) {
+            if (row.status == FileStatus::NotGenerated)
                 EXPECT_EQ(i, r.files().size() - 1) << "only the file in progress";
-                continue;
-            }
-            QString onDisk;
-            for (const QString &f : folderFiles(out.path()))
-                if (f.compare(row.name, Qt::CaseInsensitive) == 0)
-                    onDisk = f;
-            ASSERT_FALSE(onDisk.isEmpty()) << row.name.toStdString() << " listed but not on disk";
-            const QByteArray bytes = readBytes(out.path() + QLatin1Char('/') + onDisk);
-            EXPECT_EQ(row.bytes, bytes.size()) << row.name.toStdString();
-            EXPECT_TRUE(bytes.endsWith(">\r\n") && bytes.count("<?xml") == 1) << row.name.toStdString();
-            expected << onDisk;
         }
-        if (!expected.contains(QStringLiteral("Orgao.xml"))) {
-            EXPECT_EQ(readBytes(out.path() + QStringLiteral("/Orgao.xml")), oldOrgao);
-            expected << QStringLiteral("Orgao.xml");
-        }
-        expected.sort();
-        EXPECT_EQ(folderFiles(out.path()), expected);
+        // Whatever the run had made stays out of the folder: the old file alone, unchanged.
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("Orgao.xml")});
+        EXPECT_EQ(readBytes(out.path() + QStringLiteral("/Orgao.xml")), oldOrgao);
         if (::testing::Test::HasFailure())
             break;
     }
