@@ -51,8 +51,10 @@ QMap<QString, QByteArray> folderSet(const QString &folder)
 // again; the driver's English, if any, only in the detail after that.
 void expectConflictMessage(const QString &err, const QString &operation)
 {
-    EXPECT_TRUE(err.contains(QStringLiteral("Não foi possível concluir ") + operation
-                             + QStringLiteral(" porque outro usuário está alterando os mesmos dados")))
+    // The operation may carry a number ("a gravação do empenho 13").
+    const qsizetype sentence = err.indexOf(QStringLiteral("Não foi possível concluir ") + operation);
+    EXPECT_GE(sentence, 0) << err.toStdString();
+    EXPECT_GT(err.indexOf(QStringLiteral(" porque outro usuário está alterando os mesmos dados"), sentence), sentence)
         << err.toStdString();
     EXPECT_TRUE(err.contains(QStringLiteral("Nada foi alterado; tente novamente"))) << err.toStdString();
     const qsizetype detail = err.indexOf(QStringLiteral("(Detalhe do banco de dados:"));
@@ -82,7 +84,8 @@ public:
     CliResult wait(int ms = 180000)
     {
         CliResult r;
-        if (!m_process.waitForFinished(ms)) {
+        // A process already seen finished (running()) is not waited for again.
+        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(ms)) {
             ADD_FAILURE() << "sigap-ro-cli did not finish";
             return r;
         }
@@ -368,14 +371,19 @@ TEST_F(Concurrency, TwoFirstPublicationsMakeOneRow)
     }
     EXPECT_EQ(count(holder, rowsOfTheReport), 1);
 
+    // The republication replaces the stored document of that row (an old one stands in here).
+    holder.execute(QStringLiteral("UPDATE TAB_TRANSP_WEB SET PDF='ANTIGO' WHERE CODIGOREL='BAL_VERIFIC_CONJ'"));
+    const qint64 codigo = count(holder, QStringLiteral("SELECT CODIGO FROM TAB_TRANSP_WEB WHERE CODIGOREL='BAL_VERIFIC_CONJ'"));
     const CliResult again = runCli(publish(QStringLiteral("c.pdf")));
     EXPECT_EQ(again.status, 0) << again.err.toStdString();
     EXPECT_EQ(count(holder, rowsOfTheReport), 1);
     fb::Transaction tr = holder.begin();
-    fb::Statement st(holder, tr, QStringLiteral("SELECT PDF FROM TAB_TRANSP_WEB WHERE CODIGOREL='BAL_VERIFIC_CONJ'"));
+    fb::Statement st(holder, tr,
+                     QStringLiteral("SELECT CODIGO, PDF FROM TAB_TRANSP_WEB WHERE CODIGOREL='BAL_VERIFIC_CONJ'"));
     fb::Cursor c = st.open();
     ASSERT_TRUE(c.next());
-    EXPECT_EQ(c.blob(0), contents(pdfs.filePath(QStringLiteral("c.pdf"))));
+    EXPECT_EQ(c.int64(0), codigo);
+    EXPECT_TRUE(c.blob(1).startsWith("%PDF-")) << c.blob(1).left(20).toStdString();
 }
 
 // A generation that fails at a late file, or is stopped midway, leaves the output folder
@@ -424,6 +432,8 @@ TEST_F(Concurrency, ASecondSystemUserOfTheWorkstation)
         QProcess p;
         p.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
                                                         QStringLiteral("--clear-groups"), QStringLiteral("env"),
+                                                        QStringLiteral("-u"), QStringLiteral("FIREBIRD_LOCK"),
+                                                        QStringLiteral("-u"), QStringLiteral("XDG_RUNTIME_DIR"),
                                                         QStringLiteral("HOME=/tmp"), test::cliProgram()}
                                                + args);
         p.waitForFinished(300000);

@@ -75,9 +75,43 @@ TEST_F(FbTest, ConnectionAndTransactionSettings)
                  EXPECT_EQ(c.int64(2), 0); // character set NONE
                  EXPECT_EQ(c.text(3), QStringLiteral("QVRZELT8"));
                  EXPECT_EQ(c.int64(4), 2); // read committed, record version
-                 EXPECT_EQ(c.int64(5), -1); // waits on locks
+                 EXPECT_EQ(c.int64(5), kLockTimeoutSeconds); // waits on locks, for a bounded time
                  EXPECT_EQ(c.int64(6), 0);
              });
+}
+
+// Each set of options starts the transaction it names; every one waits on locks for the
+// same bounded time.
+TEST_F(FbTest, TransactionOptionsGiveTheirIsolation)
+{
+    struct Case
+    {
+        const char *what;
+        TransactionOptions options;
+        int isolationMode; // MON$ISOLATION_MODE: 1 snapshot, 2 read committed (record version)
+        int readOnly;
+    };
+    TransactionOptions reserving;
+    reserving.protectedWrite = QStringList{QStringLiteral("TIPOS")};
+    const Case cases[] = {
+        {"default", TransactionOptions(), 2, 0},
+        {"read snapshot", TransactionOptions::readSnapshot(), 1, 1},
+        {"writing snapshot", TransactionOptions{TransactionOptions::Isolation::Snapshot}, 1, 0},
+        {"reserving a table", reserving, 2, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Transaction tr = db->begin(c.options);
+        Statement st(*db, tr, QStringLiteral("SELECT MON$ISOLATION_MODE, MON$LOCK_TIMEOUT, MON$READ_ONLY FROM "
+                                             "MON$TRANSACTIONS WHERE MON$TRANSACTION_ID = CURRENT_TRANSACTION"));
+        Cursor cursor = st.open();
+        ASSERT_TRUE(cursor.next());
+        EXPECT_EQ(cursor.int64(0), c.isolationMode);
+        EXPECT_EQ(cursor.int64(1), kLockTimeoutSeconds);
+        EXPECT_EQ(cursor.int64(2), c.readOnly);
+        cursor.close();
+        tr.commit();
+    }
 }
 
 TEST_F(FbTest, EveryTypeAsTextAndTypedValue)

@@ -339,7 +339,9 @@ TEST_F(Run, CancelBetweenTwoFilesEndsBeforeTheNext)
     EXPECT_EQ(r.files()[1].status, FileStatus::WithErrors);
     EXPECT_EQ(r.files()[1].count, 3);
     // The files of a cancelled run never reach the folder, nor does its staging folder stay.
-    EXPECT_TRUE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Orgao.xml")});
+    EXPECT_EQ(readBytes(out.path() + QStringLiteral("/Orgao.xml")), "previous file");
     EXPECT_EQ(readBytes(logPath()), previousLog);
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_EQ(observer.locks, (QList<bool>{true, false}));
@@ -372,9 +374,10 @@ TEST_F(Run, CancelInsideAFileLeavesNoFileOfIt)
     EXPECT_EQ(rubrica.sizeText(), QString());
     EXPECT_EQ(r.files()[5].status, FileStatus::WithErrors); // completed rows keep their icons
     EXPECT_EQ(r.files()[4].status, FileStatus::Success);
-    // The folder as it was: the older copy only.
-    EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral("RUBRICADESPESA.XML")});
+    // The folder as it was: the older copies only.
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{QStringLiteral("Orgao.xml"), QStringLiteral("RUBRICADESPESA.XML")}));
+    EXPECT_EQ(readBytes(out.path() + QStringLiteral("/Orgao.xml")), "previous file");
     EXPECT_EQ(readBytes(out.path() + QStringLiteral("/RUBRICADESPESA.XML")), "previous file");
     EXPECT_EQ(readBytes(logPath()), previousLog);
     EXPECT_TRUE(messages.shown.isEmpty());
