@@ -151,8 +151,10 @@ int ParameterTable::apply(Database &db)
     fb::Transaction tr = db.begin();
     int failed = 0;
     for (const Row &r : m_rows) {
-        // Only the changed columns are written; the row is found by its key as read.
+        // Only the changed columns are written; the row is found by its key as read, and only
+        // while those columns still hold what was read: another user's change is not overwritten.
         QStringList sets;
+        QStringList where;
         fb::Params params;
         for (int i = 0; i < m_columns.size(); ++i) {
             if (sameValue(r.original[i], r.current[i]))
@@ -160,10 +162,12 @@ int ParameterTable::apply(Database &db)
             const QString name = QStringLiteral("V_") + m_columns[i].field;
             sets << m_columns[i].field + QStringLiteral(" = :") + name;
             params.insert(name, r.current[i]);
+            const QString read = QStringLiteral("O_") + m_columns[i].field;
+            where << m_columns[i].field + QStringLiteral(" IS NOT DISTINCT FROM :") + read;
+            params.insert(read, r.original[i]);
         }
         if (sets.isEmpty())
             continue;
-        QStringList where;
         QStringList key;
         for (int k : m_keys) {
             const QString name = QStringLiteral("K_") + m_columns[k].field;
@@ -179,7 +183,8 @@ int ParameterTable::apply(Database &db)
             st.execute();
             if (st.affectedRows() == 0) {
                 ++failed;
-                m_failures << key.join(QStringLiteral(", ")) + QStringLiteral(": registro não encontrado.");
+                m_failures << key.join(QStringLiteral(", "))
+                        + QStringLiteral(": registro não encontrado ou alterado por outro usuário depois de lido.");
             }
         } catch (const fb::Error &e) {
             ++failed;

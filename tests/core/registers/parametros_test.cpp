@@ -118,6 +118,8 @@ TEST_F(Parametros, AFailedRowWritesNothing)
         {"rejected by the database", "ALTER TABLE TABEMPRESA ADD CONSTRAINT CK_TESTE CHECK (CODAUDESP < 900)", nullptr,
          "CK_TESTE"},
         {"row gone meanwhile", nullptr, "DELETE FROM TABEMPRESA WHERE EMPRESA = 3", "não encontrado"},
+        {"changed by another user meanwhile", nullptr, "UPDATE TABEMPRESA SET CODAUDESP = 7 WHERE EMPRESA = 3",
+         "alterado por outro usuário"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,6 +143,8 @@ TEST_F(Parametros, AFailedRowWritesNothing)
         EXPECT_EQ(t.pendingCount(), 2);
         const auto first = database->rows("SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = 1");
         EXPECT_EQ(first.first().value("CODAUDESP").toInt(), 101);
+        if (c.afterLoad && QByteArray(c.afterLoad).startsWith("UPDATE")) // the other user's value stays
+            EXPECT_EQ(database->rows("SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = 3").first().value("CODAUDESP").toInt(), 7);
 
         // Undoing the failing change lets the rest be written.
         ASSERT_TRUE(t.setText(1, code, "5"));

@@ -442,5 +442,6 @@ TEST(MainWindowRestos, OpensModallyOverTheWaitWindowAndFreesBoth)
         EXPECT_EQ(qobject_cast<TfrmAguardeVista *>(top), nullptr);
         EXPECT_EQ(qobject_cast<TfrmrestosManu *>(top), nullptr);
     }
-    EXPECT_EQ(db->rows("SELECT CODLO_ANT FROM DESPES WHERE PKEMP=4").first().value("CODLO_ANT").toString(), "010101");
+    // Nothing was saved, so nothing reached the negative entries.
+    EXPECT_EQ(db->rows("SELECT CODLO_ANT FROM DESPES WHERE PKEMP=4").first().value("CODLO_ANT").toString(), "999999");
 }
