@@ -2,6 +2,7 @@
 
 #include "balance/trialbalance.h"
 #include "data/database.h"
+#include "sigap/entitycode.h"
 
 namespace sigap::cli {
 
@@ -49,10 +50,8 @@ void applySameCode(Database &db, BalanceOptions &options)
 {
     if (!options.mesmoCodigo)
         return;
-    const auto rows = db.rows(QStringLiteral("SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = :EMPRESA"),
-                              {{QStringLiteral("EMPRESA"), entityNumber(options.sel.entidade)}});
     bool ok = false;
-    const int cod = rows.isEmpty() ? 0 : rows.first().value(QStringLiteral("CODAUDESP")).toString().trimmed().toInt(&ok);
+    const int cod = entityCourtCode(db, options.sel.entidade).toInt(&ok);
     if (!ok)
         throw BalanceError(QStringLiteral("a entidade %1 não tem código Audesp.").arg(options.sel.entidade));
     options.sel.todasMesmoCod = true;

@@ -7,6 +7,7 @@
 #include "generation/run.h"
 #include "generation/xmlwriter.h"
 #include "registers/vereadores.h"
+#include "sigap/entitycode.h"
 
 #include <QFileInfo>
 
@@ -23,22 +24,6 @@ QVector<FieldDef> outputFields()
     for (const PacketField &f : VereadorRegister::fields())
         defs.append({f.name, f.type == PacketFieldType::Date ? FieldKind::Date : FieldKind::Text, f.width});
     return defs;
-}
-
-// The entity's number as the statement compares it with TABEMPRESA.EMPRESA.
-QVariant entityParameter(const QString &entidade)
-{
-    bool ok = false;
-    const int number = entidade.toInt(&ok);
-    return ok ? QVariant(number) : QVariant(entidade);
-}
-
-// The court code of the chosen entity (TABEMPRESA.CODAUDESP), "" when it has none.
-QString courtCode(Database &db, const QString &entidade)
-{
-    const QList<QVariantMap> rows = db.rows(QStringLiteral("SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = :EMPRESA"),
-                                            {{QStringLiteral("EMPRESA"), entityParameter(entidade)}});
-    return rows.isEmpty() ? QStringLiteral("") : rows.first().value(QStringLiteral("CODAUDESP")).toString().trimmed();
 }
 
 // TIPO of the installation's own entity (CADCLI.EMPRESA, 1 when unset).
@@ -65,7 +50,7 @@ void generate(GenerationRun &run)
     const QDate movimento = state.UltimoDia();
     std::optional<QString> code;
     if (!state.todasEntidades())
-        code = courtCode(run.db(), state.Entidade);
+        code = entityCourtCode(run.db(), state.Entidade);
     const bool ownEntityTipo2 = ownEntityType(run.db()) == QLatin1String("2");
 
     // The register is read from its file each time. Without a file the register is empty
