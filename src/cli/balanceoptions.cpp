@@ -46,16 +46,19 @@ bool balanceOptions(const ParsedOptions &options, BalanceOptions *out, QString *
     return true;
 }
 
-void applySameCode(Database &db, BalanceOptions &options)
+bool applySameCode(Database &db, BalanceOptions &options, QString *error)
 {
     if (!options.mesmoCodigo)
-        return;
+        return true;
     bool ok = false;
     const int cod = entityCourtCode(db, options.sel.entidade).toInt(&ok);
-    if (!ok)
-        throw BalanceError(QStringLiteral("a entidade %1 não tem código Audesp.").arg(options.sel.entidade));
+    if (!ok) {
+        *error = QStringLiteral("A entidade %1 não tem código Audesp.").arg(options.sel.entidade);
+        return false;
+    }
     options.sel.todasMesmoCod = true;
     options.sel.codAudesp = cod;
+    return true;
 }
 
 } // namespace sigap::cli
