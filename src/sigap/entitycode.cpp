@@ -20,4 +20,10 @@ QString entityCourtCode(Database &db, const QString &entidade)
     return rows.isEmpty() ? QString() : rows.first().value(QStringLiteral("CODAUDESP")).toString().trimmed();
 }
 
+QString mainEntity(Database &db)
+{
+    const QList<QVariantMap> rows = db.rows(QStringLiteral("SELECT EMPRESA FROM CADCLI"));
+    return rows.isEmpty() ? QString() : rows.first().value(QStringLiteral("EMPRESA")).toString().trimmed();
+}
+
 } // namespace sigap

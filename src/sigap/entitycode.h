@@ -1,5 +1,6 @@
 // The court's code of an entity (TABEMPRESA.CODAUDESP): the creditor and councillors' files,
-// the isolated trial balance's scope and its checks all read it through here.
+// the isolated trial balance's scope and its checks all read it through here; and the
+// installation's own entity.
 #pragma once
 
 #include "data/fb.h"
@@ -22,5 +23,9 @@ EntityCodeQuery entityCourtCodeQuery(const QString &entidade);
 // The entity's court code as trimmed text ("12"); empty when the entity has no row in
 // TABEMPRESA or no code.
 QString entityCourtCode(Database &db, const QString &entidade);
+
+// The installation's own entity (CADCLI.EMPRESA) as trimmed text; empty when CADCLI has no
+// row or names no entity.
+QString mainEntity(Database &db);
 
 } // namespace sigap

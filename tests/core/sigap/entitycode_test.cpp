@@ -33,5 +33,18 @@ TEST(EntityCourtCode, ReadsTheEntitysCodeWhateverTheEntityIsWrittenAs)
         EXPECT_EQ(entityCourtCode(*db, QString::fromUtf8(c.entidade)), QString::fromUtf8(c.code)) << c.entidade;
 }
 
+TEST(EntityCourtCode, MainEntityIsTheClientRecordsEntity)
+{
+    test::TempInstallation inst;
+    auto db = inst.database();
+    EXPECT_EQ(mainEntity(*db), QStringLiteral("1"));
+    inst.exec(QStringLiteral("UPDATE CADCLI SET EMPRESA = NULL"));
+    EXPECT_EQ(mainEntity(*db), QString());
+    inst.exec(QStringLiteral("UPDATE CADCLI SET EMPRESA = 7"));
+    EXPECT_EQ(mainEntity(*db), QStringLiteral("7"));
+    inst.exec(QStringLiteral("DELETE FROM CADCLI"));
+    EXPECT_EQ(mainEntity(*db), QString());
+}
+
 } // namespace
 } // namespace sigap
