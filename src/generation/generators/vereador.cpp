@@ -18,6 +18,17 @@ namespace {
 const QString kListName = QStringLiteral("SUBSIDIOVEREADORES.XML");
 const QString kWriterName = QStringLiteral("SubsidioVereadores");
 
+// The register's fields, in its order (VereadorRegister::fields()).
+enum SubField {
+    SubCodigoEntidade,
+    SubMesAnoMovimento,
+    SubNomeVereador,
+    SubCPF,
+    SubMensal,
+    SubExtraordinario,
+    SubTotal,
+};
+
 QVector<FieldDef> outputFields()
 {
     QVector<FieldDef> defs;
@@ -65,13 +76,13 @@ void generate(GenerationRun &run)
     OutputTable table(outputFields());
     for (const VereadorRow &r : rows) {
         Record rec = table.append();
-        rec.setText(0, r.subCodigoEntidade);
-        rec.setDate(1, r.subMesAnoMovimento);
-        rec.setText(2, r.subNomeVereador);
-        rec.setText(3, r.subCPF);
-        rec.setText(4, r.subMensal);
-        rec.setText(5, r.subExtraordinario);
-        rec.setText(6, r.subTotal);
+        rec.setText(SubCodigoEntidade, r.subCodigoEntidade);
+        rec.setDate(SubMesAnoMovimento, r.subMesAnoMovimento);
+        rec.setText(SubNomeVereador, r.subNomeVereador);
+        rec.setText(SubCPF, r.subCPF);
+        rec.setText(SubMensal, r.subMensal);
+        rec.setText(SubExtraordinario, r.subExtraordinario);
+        rec.setText(SubTotal, r.subTotal);
     }
 
     const bool counted = haveFile && !ownEntityTipo2;
