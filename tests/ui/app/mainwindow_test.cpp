@@ -269,7 +269,7 @@ TEST(MainWindowStartUp, ConnectionFailureShowsItsMessageAndEnds)
 // installation's header and logo.
 TEST_F(MainWindowTest, ErrorLogViewer)
 {
-    TFrmPrincipalXMLRO &w = open();
+    open();
     const QString logFile = dataFile(QStringLiteral("ERROLOG.XML"));
     QFile::remove(logFile);
     button("sblog")->click();

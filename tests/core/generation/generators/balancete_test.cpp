@@ -184,9 +184,10 @@ TEST_F(BalanceteFileTest, EachMonthsFileHoldsOnlyItsOwnPeriodWhateverWasComputed
         for (const QStringList &r : got) {
             accounts << r[2];
             EXPECT_EQ(r[1], QString::fromLatin1(c.movement).left(10));
-            if (r[2] == QLatin1String("21110000000000000000"))
+            if (r[2] == QLatin1String("21110000000000000000")) {
                 EXPECT_EQ(QStringList({r[1], r[5], r[6], r[7], r[9]}).join(QLatin1Char('|')),
                           QString::fromLatin1(c.movement));
+            }
         }
         accounts.sort();
         // One record per account with figures (the account and its synthetic parent), each once.
