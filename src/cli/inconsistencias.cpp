@@ -51,10 +51,10 @@ int run(const QStringList &args)
     if (!error.isEmpty()) {
         return refuseArguments(QStringLiteral("inconsistencias"), error);
     }
-    try {
-        Database db{ZeltIni(iniPathOption(options))};
-        db.create();
-        applySameCode(db, bal);
+    return withDatabase(options, [&](Database &db) {
+        QString refusal;
+        if (!applySameCode(db, bal, &refusal))
+            return refuseArguments(QStringLiteral("inconsistencias"), refusal);
         BalanceWorkspace ws(db);
         // The totals and the checks read one committed state.
         Database::Work view(db, fb::TransactionOptions::readSnapshot());
@@ -62,7 +62,7 @@ int run(const QStringList &args)
         if (!ws.hasRows(bal.sel, mostrado)) {
             err() << kNadaEncontrado << "\n";
             err().flush();
-            return ExitWithDefects;
+            return int(ExitWithDefects);
         }
         InconsistencyChecks checks(db);
         const InconsistencyChecks::Result r =
@@ -70,16 +70,8 @@ int run(const QStringList &args)
         for (const QString &line : r.lines)
             out() << line << "\n";
         out().flush();
-        return r.found ? ExitWithDefects : ExitOk;
-    } catch (const BalanceError &e) {
-        err() << e.message() << "\n";
-        err().flush();
-        return ExitNotStarted;
-    } catch (const std::exception &e) {
-        err() << "Erro: " << errorMessage(e) << "\n";
-    }
-    err().flush();
-    return ExitFailure;
+        return int(r.found ? ExitWithDefects : ExitOk);
+    });
 }
 
 const Registrar registrar({QStringLiteral("inconsistencias"),
