@@ -1,5 +1,6 @@
 # sigap-ro: build, run and test on a Debian 12 machine.
 BUILD_DIR ?= build
+ASAN_DIR ?= build-asan
 JOBS ?= $(shell nproc)
 
 .PHONY: all deps configure build run test bench fuzz package clean
@@ -20,6 +21,7 @@ run: build
 
 test: build
 	@cd $(BUILD_DIR) && ctest -L 'core|ui' -j $(JOBS) --output-on-failure --timeout 600
+	@bash scripts/sanitizers.sh $(ASAN_DIR)
 	@bash tests/server/run.sh $(BUILD_DIR)
 	@echo "Benchmark harness (smoke run, timings not judged)"
 	@bash bench/run.sh $(BUILD_DIR) --smoke >/dev/null
@@ -27,12 +29,15 @@ test: build
 bench: build
 	@bash bench/run.sh $(BUILD_DIR)
 
-# libFuzzer targets with the sanitizers, FUZZ_SECONDS (default 60) per target; not part of test.
-fuzz:
+# libFuzzer targets with the sanitizers, FUZZ_SECONDS (default 60) per target, then a long
+# seeded exploration of the windows (EXPLORAR_EVENTOS, EXPLORAR_RODADAS, EXPLORAR_SEMENTE);
+# not part of test.
+fuzz: deps
 	@bash scripts/fuzz.sh build-fuzz
+	@bash scripts/sanitizers.sh $(ASAN_DIR) --longo
 
 package: build
 	@cd $(BUILD_DIR) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR)

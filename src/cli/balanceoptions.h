@@ -22,7 +22,8 @@ struct BalanceOptions
 bool balanceOptions(const ParsedOptions &options, BalanceOptions *out, QString *error);
 
 // --mesmo-codigo: the isolated trial balance covers every entity with the entity's AUDESP
-// code. Reads that code; throws BalanceError when the entity has none.
+// code. Reads that code; throws BalanceError when the entity has none. Outside the state
+// "SP" with ADP_TIPOBALANC "G" the option has no effect and a note goes to stderr.
 void applySameCode(Database &db, BalanceOptions &options);
 
 // Help lines of the four options.

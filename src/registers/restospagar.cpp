@@ -130,6 +130,7 @@ void RestosPagar::loadReference()
 void RestosPagar::load()
 {
     QVector<RestoPagar> rows;
+    QStringList unreadable; // commitments whose value is no amount of money
     m_db.select(QString::fromLatin1(kListSql), {}, [&](const fb::Cursor &c) {
         RestoPagar r;
         r.PKEMP = c.int64(QStringLiteral("PKEMP"));
@@ -137,7 +138,12 @@ void RestosPagar::load()
         r.TPEM = c.text(QStringLiteral("TPEM"));
         r.DATAE = c.timestamp(QStringLiteral("DATAE"));
         r.PRODU = c.text(QStringLiteral("PRODU"));
-        r.VADEM = Money::fromText(c.text(QStringLiteral("VADEM")));
+        bool vademOk = false;
+        r.VADEM = Money::fromText(c.text(QStringLiteral("VADEM")), &vademOk);
+        if (!vademOk) {
+            unreadable << QStringLiteral("N.º %1 (valor %2)").arg(r.NEMPG).arg(c.text(QStringLiteral("VADEM")));
+            return;
+        }
         r.CODIF = c.int64(QStringLiteral("CODIF"));
         r.SUBEM = int(c.int64(QStringLiteral("SUBEM")));
         r.ANULA = Money::fromText(c.text(QStringLiteral("ANULA")));
@@ -154,6 +160,12 @@ void RestosPagar::load()
         rows.append(r);
     });
     m_rows = rows;
+    // A value that is no amount is told, never shown as 0,00.
+    if (!unreadable.isEmpty())
+        m_messages.warning(QStringLiteral("Atenção"),
+                           QStringLiteral("O valor (VADEM) destes empenhos de restos a pagar não pode ser lido como "
+                                          "número e eles ficam fora da lista até que seja corrigido:\n")
+                               + unreadable.join(QLatin1Char('\n')));
 }
 
 bool RestosPagar::ERROCODLO(const RestoPagar &row) const

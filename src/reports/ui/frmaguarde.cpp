@@ -12,9 +12,9 @@ namespace sigap {
 
 namespace {
 
-void setUpWindow(QWidget *w, const QSize &size)
+void setUpWindow(QWidget *w, const QSize &size, bool onTop)
 {
-    w->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    w->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | (onTop ? Qt::WindowStaysOnTopHint : Qt::WindowFlags()));
     w->setAttribute(Qt::WA_ShowWithoutActivating);
     w->setFixedSize(size);
     w->setWindowOpacity(220.0 / 255.0);
@@ -61,7 +61,7 @@ TFrmAguarde::TFrmAguarde(QWidget *parent)
 {
     setObjectName(QStringLiteral("FrmAguarde"));
     setWindowTitle(QStringLiteral("Calculando..."));
-    setUpWindow(this, QSize(238, 51));
+    setUpWindow(this, QSize(238, 51), true);
     Img = background(this, QSize(225, 47));
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -81,7 +81,8 @@ TfrmAguardeVista::TfrmAguardeVista(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmAguardeVista"));
     setWindowTitle(QStringLiteral("Aguarde..."));
-    setUpWindow(this, QSize(187, 45));
+    // Not on top: the window it precedes opens over it.
+    setUpWindow(this, QSize(187, 45), false);
     Img = background(this, QSize(200, 60));
     Img->setScaledContents(false);
     lblCaption = whiteLabel(this, "lblCaption", QStringLiteral("Aguarde..."), tahoma(10, true, false));

@@ -326,6 +326,46 @@ TEST(RazaoRelatorio, AccountsStartNewPagesNumberedFromTheFirstPageNumber)
     EXPECT_EQ(greyBoxes, 36); // records 1, 3, ..., 71
 }
 
+// A posting whose history takes several lines is printed whole on one page: its date, its
+// values and every line of its history together, wherever the page ends.
+TEST(RazaoRelatorio, APostingIsNeverSplitAcrossPages)
+{
+    QList<QVariantMap> rows;
+    RazaoLancamento l;
+    l.BALCO = CAIXA;
+    l.TIPO = QStringLiteral("D");
+    l.TITCO = QStringLiteral("CAIXA");
+    l.DATAE = QDate(2026, 3, 2);
+    for (int i = 1; i <= 60; ++i) {
+        l.registro = i;
+        l.DEBIT = M("1.00");
+        l.SALDO += l.DEBIT;
+        l.D_C = QStringLiteral("D");
+        // Three or four lines of history, so that the page ends inside some posting.
+        l.DISCRI = QStringLiteral("H%1 ").arg(i, 3, 10, QLatin1Char('0'))
+            + QString(60 + (i % 2) * 40, QLatin1Char('x')) + QStringLiteral(" FIM%1").arg(i, 3, 10, QLatin1Char('0'));
+        rows << razaoLinhaRelatorio(l);
+    }
+    RazaoCabecalho h;
+    h.exercicio = QStringLiteral("2026");
+    const report::Document doc = report::layout(razaoReport(h), rows, FixedMeasure());
+    ASSERT_GE(doc.pages.size(), 2);
+    for (int i = 1; i <= 60; ++i) {
+        const QString first = QStringLiteral("H%1").arg(i, 3, 10, QLatin1Char('0'));
+        const QString last = QStringLiteral("FIM%1").arg(i, 3, 10, QLatin1Char('0'));
+        int firstPage = -1, lastPage = -1;
+        for (int p = 0; p < doc.pages.size(); ++p)
+            for (const QString &t : doc.pages[p].texts()) {
+                if (t.startsWith(first))
+                    firstPage = p;
+                if (t.contains(last))
+                    lastPage = p;
+            }
+        ASSERT_GE(firstPage, 0) << i;
+        EXPECT_EQ(firstPage, lastPage) << "posting " << i << " split across pages";
+    }
+}
+
 TEST(RazaoRelatorio, NoPostingGivesABlankPage)
 {
     RazaoCabecalho h;

@@ -14,8 +14,8 @@
 using namespace sigap;
 using sigap::test::control;
 
-// The wait windows: borderless, on top, partly transparent, centred, with their texts; the
-// guard frees the window also when the work fails.
+// The wait windows: borderless, partly transparent, centred, with their texts, "Calculando..."
+// on top; the guard frees the window also when the work fails.
 TEST(WaitWindows, LookAndLifetime)
 {
     QPointer<TFrmAguarde> calculando;
@@ -41,6 +41,9 @@ TEST(WaitWindows, LookAndLifetime)
         WaitWindow<TfrmAguardeVista> wait;
         vista = wait.window();
         EXPECT_EQ(wait.window()->size(), QSize(187, 45));
+        // The remaining-payables window opens over it: this one is not kept on top.
+        EXPECT_FALSE(wait.window()->windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_TRUE(wait.window()->windowFlags() & Qt::FramelessWindowHint);
         EXPECT_EQ(control<QLabel>(wait.window(), "lblCaption")->text(), QStringLiteral("Aguarde..."));
         EXPECT_FALSE(control<QProgressBar>(wait.window(), "PROGRESS")->isVisible()); // maximum 1
         throw std::runtime_error("falha no trabalho");
