@@ -427,6 +427,20 @@ TEST_F(BalanceteWindowTest, EntitySearchListsByNameAndReturnsTheChosenRow)
     EXPECT_EQ(search.gridpesquisa->item(0, 1)->text(), QStringLiteral("CAMARA"));
     EXPECT_EQ(search.gridpesquisa->horizontalHeaderItem(0)->text(), QStringLiteral("ENTIDADE"));
     search.show();
+    // Records on two tints, the first (odd) one on RGB(239, 239, 230), the second on
+    // RGB(247, 247, 239); seen with no row current.
+    search.gridpesquisa->clearSelection();
+    search.gridpesquisa->setCurrentCell(-1, -1);
+    QApplication::processEvents();
+    const QImage shot = search.gridpesquisa->viewport()->grab().toImage();
+    const int x = search.gridpesquisa->columnViewportPosition(1) + search.gridpesquisa->columnWidth(1) - 4;
+    for (int r = 0; r < 2; ++r) {
+        const int y = search.gridpesquisa->rowViewportPosition(r) + search.gridpesquisa->rowHeight(r) / 2;
+        EXPECT_EQ(QColor(shot.pixel(x * shot.width() / search.gridpesquisa->viewport()->width(),
+                                    y * shot.height() / search.gridpesquisa->viewport()->height())),
+                  r == 0 ? QColor(239, 239, 230) : QColor(247, 247, 239))
+            << "record " << r + 1;
+    }
     search.gridpesquisa->setCurrentCell(1, 0);
     search.gridpesquisa->setFocus();
     QTest::keyClick(search.gridpesquisa, Qt::Key_Return);
