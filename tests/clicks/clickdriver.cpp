@@ -1,5 +1,7 @@
 #include "clickdriver.h"
 
+#include "app/groupbar.h"
+
 #include "reports/ui/frmlocalizadespesa.h"
 #include "reports/ui/frmpesquisaempresa.h"
 #include "reports/ui/reportpreview.h"
@@ -19,11 +21,13 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <algorithm>
@@ -37,7 +41,8 @@ bool looksPortuguese(const QString &text)
         "not",    "found",    "connection", "file",    "the",        "operation", "during",  "database",
         "network", "request", "shutdown", "access",    "denied",     "permission", "exception", "unknown",
         "could",  "is",       "was",      "such",      "directory",  "unavailable", "timeout", "lock"};
-    const QString first = text.trimmed().section(QLatin1Char('\n'), 0, 0).toLower();
+    // The lead of the first line: a system's or a driver's reason may follow a colon.
+    const QString first = text.trimmed().section(QLatin1Char('\n'), 0, 0).section(QStringLiteral(": "), 0, 0).toLower();
     if (first.isEmpty())
         return false;
     static const QRegularExpression word(QStringLiteral("[a-z]+"));
@@ -214,6 +219,21 @@ QList<Action> actionsOf(QWidget *window)
     const QPointer<QWidget> win(window);
 
     for (QAbstractButton *b : window->findChildren<QAbstractButton *>()) {
+        // A button of a closed group of the side bar: the user opens its group first.
+        GroupBar *bar = nullptr;
+        for (QWidget *p = b->parentWidget(); p && !bar; p = p->parentWidget())
+            bar = qobject_cast<GroupBar *>(p);
+        if (bar && b->isEnabled() && !b->isVisibleTo(window) && !b->objectName().isEmpty()) {
+            const QPointer<QAbstractButton> button(b);
+            const QPointer<GroupBar> groups(bar);
+            out << Action{QStringLiteral("abre o grupo e clica em ") + label(b), [button, groups] {
+                              for (int g = 0; groups && button && !button->isVisible() && g < groups->groupCount(); ++g)
+                                  QTest::mouseClick(groups->header(g), Qt::LeftButton);
+                              if (button && button->isVisible() && button->isEnabled())
+                                  QTest::mouseClick(button, Qt::LeftButton);
+                          }};
+            continue;
+        }
         if (!usable(b, window))
             continue;
         const QPointer<QAbstractButton> button(b);
@@ -234,7 +254,7 @@ QList<Action> actionsOf(QWidget *window)
     }
 
     for (QWidget *w : window->findChildren<QWidget *>()) {
-        if (!usable(w, window) || !isInput(w))
+        if (!usable(w, window) || !isInput(w) || qobject_cast<QHeaderView *>(w))
             continue;
         const QPointer<QWidget> input(w);
         out << Action{QStringLiteral("teclas em ") + label(w), [win, input] {

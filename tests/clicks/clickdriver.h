@@ -16,9 +16,10 @@
 
 namespace sigap::test {
 
-// Whether a message reads as Portuguese: its first line carries none of the English words
-// a driver, the toolkit or the system would put there ("error", "failed", "file"...). The
-// lines below it may quote such a text as the detail.
+// Whether a message reads as Portuguese: the lead of its first line (up to a colon) carries
+// none of the English words a driver, the toolkit or the system would put there ("error",
+// "failed", "file"...). What follows the colon and the lines below may quote such a text as
+// the detail.
 bool looksPortuguese(const QString &text);
 
 // Lets pending events run, deferred deletions included.

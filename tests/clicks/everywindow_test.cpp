@@ -419,6 +419,9 @@ TEST_P(EveryWindow, EveryActionInTheState)
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "wait cursor left after " << name.toStdString();
         while (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
+        if (qEnvironmentVariableIsSet("SIGAP_CLIQUES_LISTA"))
+            for (int m = messagesBefore; m < env.messages.shown.size(); ++m)
+                std::fprintf(stderr, "  mensagem: %s\n", qPrintable(env.messages.shown[m].text.left(200)));
         for (int m = messagesBefore; m < env.messages.shown.size(); ++m)
             EXPECT_TRUE(looksPortuguese(env.messages.shown[m].text))
                 << name.toStdString() << ": " << env.messages.shown[m].text.toStdString();
@@ -428,6 +431,8 @@ TEST_P(EveryWindow, EveryActionInTheState)
         if (finished)
             break;
         done << name;
+        if (qEnvironmentVariableIsSet("SIGAP_CLIQUES_LISTA"))
+            std::fprintf(stderr, "%s: %s\n", caseName(c).c_str(), qPrintable(name));
     }
     EXPECT_FALSE(done.isEmpty()) << "the window offered nothing";
 }

@@ -10,6 +10,7 @@
 #include "app/frmprincipalxmlro.h"
 #include "config/zeltini.h"
 #include "data/database.h"
+#include "reports/ui/frmaguarde.h"
 #include "sigap/ui/messageboxmessages.h"
 
 #include <QAbstractButton>
@@ -99,6 +100,9 @@ private:
             return;
         }
         QTimer::singleShot(0, [this] { step(); });
+        // A wait window paints with user input held back: no user event arrives then.
+        if (waitWindowPainting())
+            return;
         ++m_done;
         if (!m_main) {
             startProgram(); // the user left the program: it is started again
@@ -110,6 +114,21 @@ private:
         if (!target)
             target = m_main;
         act(target);
+    }
+
+    // A wait window is up and nothing modal runs over it: its own painting is running, which
+    // lets no click nor key through.
+    static bool waitWindowPainting()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible())
+                continue;
+            if (qobject_cast<TFrmAguarde *>(w))
+                return true;
+            if (qobject_cast<TfrmAguardeVista *>(w) && !QApplication::activeModalWidget())
+                return true;
+        }
+        return false;
     }
 
     void finish()
@@ -149,7 +168,7 @@ private:
                     files->selectFile(QDir(m_output).filePath(QStringLiteral("relatorio.pdf")));
                 else
                     files->selectFile(m_output);
-                files->accept();
+                QMetaObject::invokeMethod(files, "accept", Qt::DirectConnection);
             }
             return true;
         }
@@ -305,7 +324,7 @@ TEST(Exploracao, CliquesAleatoriosNoProgramaInteiro)
             << " SIGAP_EXPLORAR_EVENTOS=" << events << "\n"
             << explorer.problems.join(QLatin1Char('\n')).toStdString() << "\neventos:\n"
             << explorer.events.join(QLatin1Char('\n')).toStdString();
-        if (explorer.problems.isEmpty())
+        if (explorer.problems.isEmpty() && !qEnvironmentVariableIsSet("SIGAP_CLIQUES_LISTA"))
             QFile::remove(logFile);
         while (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();

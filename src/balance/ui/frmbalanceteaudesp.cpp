@@ -793,14 +793,13 @@ void TfrmBalanceteAUDESP::DBGrid1DblClick()
                                                     "ANALITICA! ESSA CONTA É SINTÉTICA!"));
         return;
     }
-    // The ledger of the period and entity the grid shows.
     RazaoRequest request;
-    const int mes = m_shownMes;
+    const int mes = RzMes->currentIndex();
     if (!m_ws.ledgerDates(mes, m_db.anoExercicio().toInt(), &request.de, &request.ate)) {
         m_messages.warning(kAtencao, mes == 13 ? kSemEncerramento : kSemFinalizacao);
         return;
     }
-    request.entidade = m_shownEntidade;
+    request.entidade = editempresa->text().trimmed();
     request.conta = row.BALCO;
     if (abrirRazao)
         abrirRazao(request);

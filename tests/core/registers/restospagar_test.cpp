@@ -115,6 +115,9 @@ TEST(RestosPagar, UnreadableValueIsReportedNotShownAsZero)
 {
     TempInstallation inst;
     baseFixture(inst);
+    // The value a floating column, as in the accounting product's databases.
+    inst.exec("ALTER TABLE DESPES ALTER COLUMN VADEM TO VADEM_NUMERICO");
+    inst.exec("ALTER TABLE DESPES ADD VADEM DOUBLE PRECISION");
     inst.insert("DESPES", emp(1, 10, 50.0, "020101", "3.3.90.39.99", kCfproOk));
     inst.insert("DESPES", emp(2, 10, 1e300, "020101", "3.3.90.39.99", kCfproOk));
     auto db = inst.database();
