@@ -11,6 +11,7 @@
 #include "config/zeltini.h"
 #include "data/database.h"
 #include "reports/ui/frmaguarde.h"
+#include "reports/ui/frmaguardevista.h"
 #include "sigap/ui/messageboxmessages.h"
 
 #include <QAbstractButton>

@@ -164,6 +164,7 @@ private:
     int m_shownTipo = -1;
     QString m_shownEntidade;
     BalanceTotals m_totals;
+    bool m_checkingEntity = false; // editempresaExit2 in progress
 };
 
 } // namespace sigap
