@@ -1,5 +1,6 @@
 # sigap-ro: build, run and test on a Debian 12 machine.
 BUILD_DIR ?= build
+ASAN_DIR ?= build-asan
 JOBS ?= $(shell nproc)
 # ON makes every compiler warning an error; "make test" (and so CI) turns it on.
 WERROR ?=
@@ -25,6 +26,7 @@ run: build
 test: WERROR = ON
 test: build
 	@cd $(BUILD_DIR) && ctest -L 'core|ui' -j $(JOBS) --output-on-failure --timeout 600
+	@bash scripts/sanitizers.sh $(ASAN_DIR)
 	@bash tests/server/run.sh $(BUILD_DIR)
 	@echo "Benchmark harness (smoke run, timings not judged)"
 	@bash bench/run.sh $(BUILD_DIR) --smoke >/dev/null
@@ -32,12 +34,15 @@ test: build
 bench: build
 	@bash bench/run.sh $(BUILD_DIR)
 
-# libFuzzer targets with the sanitizers, FUZZ_SECONDS (default 60) per target; not part of test.
-fuzz:
+# libFuzzer targets with the sanitizers, FUZZ_SECONDS (default 60) per target, then a long
+# seeded exploration of the windows (EXPLORAR_EVENTOS, EXPLORAR_RODADAS, EXPLORAR_SEMENTE);
+# not part of test.
+fuzz: deps
 	@bash scripts/fuzz.sh build-fuzz
+	@bash scripts/sanitizers.sh $(ASAN_DIR) --longo
 
 package: build
 	@cd $(BUILD_DIR) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR)

@@ -87,6 +87,9 @@ int runDesktop(int argc, char **argv, const std::function<void(TFrmPrincipalXMLR
         ending = true;
         std::thread([signal] {
             std::this_thread::sleep_for(kEndWithin);
+            // Said on stderr, so that an ending that needed it is seen.
+            static const char note[] = "sigap-ro: encerrado à força: o programa não terminou sozinho depois do sinal.\n";
+            [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, note, sizeof note - 1);
             ::_exit(termination::exitStatus(signal));
         }).detach();
         if (mainWindow)

@@ -132,11 +132,25 @@ bool BalanceWorkspace::kindRecalcRule(int tipo, bool *recalcEnabled)
     return true;
 }
 
+namespace {
+
+bool sameCodeAllowedFor(const QVariantMap &cli, int tipo)
+{
+    return isSp(cli) && tipo == TrialBalance::Isolado && textOf(cli, "ADP_TIPOBALANC") == QLatin1String("G");
+}
+
+} // namespace
+
+bool BalanceWorkspace::sameCodeAllowed(int tipo)
+{
+    return sameCodeAllowedFor(cliente(m_db), tipo);
+}
+
 BalanceWorkspace::SameCode BalanceWorkspace::sameCodeQuestion(int tipo, const QString &entidade)
 {
     SameCode result;
     const QVariantMap cli = cliente(m_db);
-    if (!isSp(cli) || tipo != TrialBalance::Isolado || textOf(cli, "ADP_TIPOBALANC") != QLatin1String("G"))
+    if (!sameCodeAllowedFor(cli, tipo))
         return result;
     const int codigo = entityNumber(entidade);
     result.codAudesp = empresa(m_db, codigo).value(QStringLiteral("CODAUDESP")).toInt();

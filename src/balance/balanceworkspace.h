@@ -94,6 +94,9 @@ public:
         int codAudesp = 0; // the entity's CODAUDESP (set whenever the rule applies)
     };
     SameCode sameCodeQuestion(int tipo, const QString &entidade);
+    // Whether the installation and the kind allow the question at all (state "SP", isolated
+    // kind, ADP_TIPOBALANC "G"); elsewhere a trial balance never covers the same-code scope.
+    bool sameCodeAllowed(int tipo);
 
     // Postings in accounts missing from the chart, within the selection's scope: one line
     // each, "CONTA N.º ... NÃO CADASTRADA NO PLANO DE CONTAS (CONTROLE N.º ... - UG ...)".

@@ -103,6 +103,7 @@ Definition balanceteReport(const ReportHeaderData &header, const QString &exerci
     Definition def;
     def.title = titulo;
     def.pageSize = QSizeF(210, 297);
+    def.previewZoom = 0.8;
     def.marginLeft = def.marginTop = def.marginRight = def.marginBottom = 6.35;
     const double w = def.bodyWidth();
 
@@ -176,6 +177,10 @@ Definition balanceteReport(const ReportHeaderData &header, const QString &exerci
 
 Publicacao balancetePublicacao(int tipo, int mes, const QString &entidade)
 {
+    // A kind or a period out of the lists (none chosen yet) has no code nor period text.
+    if (tipo < TrialBalance::Isolado || tipo > TrialBalance::Consolidado || mes < 0
+        || mes >= TrialBalance::periodLabels().size())
+        throw BalanceError(QStringLiteral("Escolha o mês de referência e o tipo de balancete antes de publicar."));
     static const char *const codigos[] = {"BAL_VERIFIC", "BAL_VERIFIC_CONJ", "BAL_VERIFIC_CONS"};
     static const char *const descricoes[] = {"-BALANCETE CONTA CONTABIL ISOLADO", "-BALANCETE CONTA CONTABIL CONJUNTO",
                                              "-BALANCETE CONTA CONTABIL CONSOLIDADO"};
@@ -225,6 +230,7 @@ Definition relatorio1Report()
     Definition def;
     def.title = QStringLiteral("Erros nos lançamentos");
     def.pageSize = QSizeF(215.9, 279.4); // Letter
+    def.previewZoom = 1.0;
     def.marginLeft = def.marginTop = def.marginRight = def.marginBottom = 6.35;
     const double w = def.bodyWidth();
 

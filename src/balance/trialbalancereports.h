@@ -23,7 +23,7 @@ report::Definition balanceteReport(const ReportHeaderData &header, const QString
 
 // How the printed trial balance is published: its code and description per kind, the
 // period as "12-Dezembro", the entity for the isolated kind only (the others are stored
-// under the main entity).
+// under the main entity). Throws BalanceError for a kind or period outside the lists.
 Publicacao balancetePublicacao(int tipo, int mes, const QString &entidade);
 
 // The inconsistency report: the client heading and the lines of the checks (one row whose

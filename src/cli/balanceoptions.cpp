@@ -12,7 +12,8 @@ const char *const kBalanceOptionsHelp =
     "  --tipo T         0 isolado (exige --entidade), 1 conjunto, 2 consolidado\n"
     "  --entidade E     código da entidade (TABEMPRESA.EMPRESA) do balancete isolado\n"
     "  --mesmo-codigo   no balancete isolado, inclui todas as entidades com o mesmo\n"
-    "                   código Audesp da entidade informada\n";
+    "                   código Audesp da entidade informada (só no estado \"SP\" com\n"
+    "                   CADCLI.ADP_TIPOBALANC \"G\"; sem efeito nos demais casos)\n";
 
 bool balanceOptions(const ParsedOptions &options, BalanceOptions *out, QString *error)
 {
@@ -50,6 +51,16 @@ bool applySameCode(Database &db, BalanceOptions &options, QString *error)
 {
     if (!options.mesmoCodigo)
         return true;
+    // Where the window never asks the question, its scope cannot be chosen: the option is
+    // noted and has no effect.
+    if (!BalanceWorkspace(db).sameCodeAllowed(options.sel.tipo)) {
+        err() << "--mesmo-codigo sem efeito: o balancete de todas as entidades do mesmo código Audesp existe só "
+                 "no estado \"SP\" com CADCLI.ADP_TIPOBALANC \"G\"; calculado apenas para a entidade "
+              << options.sel.entidade << ".\n";
+        err().flush();
+        options.mesmoCodigo = false;
+        return true;
+    }
     bool ok = false;
     const int cod = entityCourtCode(db, options.sel.entidade).toInt(&ok);
     if (!ok) {

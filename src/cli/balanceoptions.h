@@ -23,7 +23,8 @@ bool balanceOptions(const ParsedOptions &options, BalanceOptions *out, QString *
 
 // --mesmo-codigo: the isolated trial balance covers every entity with the entity's AUDESP
 // code. Reads that code; an entity without one refuses the command: false, with the
-// Portuguese message in *error.
+// Portuguese message in *error. Outside the state "SP" with ADP_TIPOBALANC "G" the option has
+// no effect and a note goes to stderr.
 bool applySameCode(Database &db, BalanceOptions &options, QString *error);
 
 // Help lines of the four options.

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
+#include <thread>
 #include <unistd.h>
 
 namespace sigap::termination {
@@ -71,6 +73,20 @@ void install()
     fb_shutdown_callback(status, refuseSignalShutdown, fb_shut_confirmation, nullptr);
     for (int s : kSignals)
         setHandler(s);
+
+    // The signals are taken by one thread of the program's own, never by a thread of the
+    // database engine: a wait of the engine's broken by a signal leaves its threads unable to
+    // let the last connection go for seconds. The calling thread and every thread started
+    // after it (the engine's) keep them blocked; the thread below waits for them.
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : kSignals)
+        sigaddset(&set, s);
+    std::thread([] {
+        for (;;)
+            ::pause(); // the handler runs here
+    }).detach();
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
 void reclaim()

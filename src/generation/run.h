@@ -70,7 +70,7 @@ public:
 
 struct RunOptions
 {
-    QString entidade = QStringLiteral("00"); // first two characters of the entity item
+    QString entidade = QStringLiteral("00"); // the entity's code, at least two digits; "00" for all
     QString mes;                              // "01".."12"
     QString pastaDestino;                     // output folder (native path)
     bool negocios = true;       // "Arquivos de Negócios"

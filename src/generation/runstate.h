@@ -10,7 +10,7 @@ class StagingFolder;
 
 struct RunState
 {
-    QString Entidade;     // "00" for all entities, otherwise the entity code (two characters)
+    QString Entidade;     // "00" for all entities, otherwise the entity code (at least two digits)
     int Mes = 0;          // 1..12
     int Exercicio = 0;    // CADCLI.MEXER
     QString PastaDestino; // output folder as chosen (ends with a separator)

@@ -163,9 +163,26 @@ void RestosPagar::loadReference()
 void RestosPagar::load()
 {
     QVector<RestoPagar> rows;
+    QStringList unreadable; // commitments whose value is no amount of money
     m_db.select(QString::fromLatin1(kListSql) + QStringLiteral(" ORDER BY DESPES.PKEMP"), {},
-                [&](const fb::Cursor &c) { rows.append(readRow(c)); });
+                [&](const fb::Cursor &c) {
+                    bool vademOk = false;
+                    (void)Money::fromText(c.text(QStringLiteral("VADEM")), &vademOk);
+                    if (!vademOk) {
+                        unreadable << QStringLiteral("N.º %1 (valor %2)")
+                                          .arg(c.int64(QStringLiteral("NEMPG")))
+                                          .arg(c.text(QStringLiteral("VADEM")));
+                        return;
+                    }
+                    rows.append(readRow(c));
+                });
     m_rows = rows;
+    // A value that is no amount is told, never shown as 0,00.
+    if (!unreadable.isEmpty())
+        m_messages.warning(QStringLiteral("Atenção"),
+                           QStringLiteral("O valor (VADEM) destes empenhos de restos a pagar não pode ser lido como "
+                                          "número e eles ficam fora da lista até que seja corrigido:\n")
+                               + unreadable.join(QLatin1Char('\n')));
 }
 
 bool RestosPagar::reread(int index)

@@ -118,6 +118,7 @@ Definition razaoReport(const RazaoCabecalho &cabecalho)
     Definition def;
     def.title = QStringLiteral("Razão");
     def.pageSize = QSizeF(215.9, 279.4); // Carta
+    def.previewZoom = 0.8;
     def.marginLeft = def.marginTop = def.marginRight = def.marginBottom = 6.35;
     const Font normal = font(7.5);
     const Font bold = font(7.5, true);

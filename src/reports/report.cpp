@@ -242,6 +242,7 @@ private:
         const QList<Prepared> prepared = prepare(m_def.pageHeader, ctx, &h);
         placeWhole(prepared, m_y);
         m_y += h;
+        m_bodyTop = m_y;
     }
 
     void finishPage()
@@ -271,6 +272,7 @@ private:
             placeWhole(prepared, m_y);
             m_y += h;
         }
+        m_bodyTop = m_y;
     }
 
     void placeItem(const Element &e, const QRectF &rect, const QString &text)
@@ -322,12 +324,14 @@ private:
         ctx.page = m_pageCount;
         double h = 0;
         QList<Prepared> prepared = prepare(band, ctx, &h);
-        // A band with multi-line texts that does not fit starts here and continues on the
-        // next page, as long as its first line fits; any other band moves to the next page.
+        // A band is printed whole: one that does not fit moves to the next page. Only a band
+        // with multi-line texts taller than a whole page's body starts here and continues on
+        // the next pages, as long as its first line fits.
         const bool splittable = std::any_of(band.elements.begin(), band.elements.end(), [](const Element &e) {
             return e.kind == Element::Kind::Text && e.wrap;
         });
-        if (m_y + h + reserve > m_bottom + 1e-6 && !m_pageEmpty && splittable && reserve <= 0
+        const bool tallerThanAPage = h > m_bottom - m_bodyTop + 1e-6;
+        if (m_y + h + reserve > m_bottom + 1e-6 && !m_pageEmpty && splittable && tallerThanAPage && reserve <= 0
             && m_y + firstLineHeight(band, ctx) <= m_bottom + 1e-6) {
             m_lastContext = rowContext;
             placeSplit(band, prepared, rowContext);
@@ -403,6 +407,7 @@ private:
     int m_pageCount = 0; // pages started so far (the current page's number)
     double m_y = 0;
     double m_bottom = 0;
+    double m_bodyTop = 0; // where the body of the current page begins, below its headers
     bool m_pageEmpty = true;
     int m_openGroups = 0; // group headers printed for the current row, outermost first
     Context m_lastContext;
@@ -427,6 +432,7 @@ Document layout(const Definition &definition, const QList<QVariantMap> &rows,
     Document doc;
     doc.title = definition.title;
     doc.pageSize = definition.pageSize;
+    doc.previewZoom = definition.previewZoom;
     layout(definition, listSource(rows), measure, printed,
            [&](Page &&page) { doc.pages.append(std::move(page)); });
     return doc;

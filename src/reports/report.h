@@ -99,6 +99,7 @@ struct Definition
     Band noData;                         // printed instead of groups and detail when there are no rows
     Band pageFooter;
     bool twoPasses = false;              // lay out twice so that texts can show the page count
+    double previewZoom = 0;              // scale of the screen preview (0.8 = 80 %); 0: page width
 
     double bodyWidth() const { return pageSize.width() - marginLeft - marginRight; }
 };
@@ -126,6 +127,7 @@ struct Document
 {
     QString title;
     QSizeF pageSize;
+    double previewZoom = 0; // as the definition gives it
     QList<Page> pages;
 };
 

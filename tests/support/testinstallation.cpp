@@ -142,12 +142,15 @@ QString TempInstallation::dbPath() const
 
 fb::Attachment &TempInstallation::attachment()
 {
+    // Closed for a program that runs as a separate process: opened again on the next use.
+    if (!m_attachment.isOpen())
+        m_attachment = fb::Attachment::open(dbPath());
     return m_attachment;
 }
 
 void TempInstallation::exec(const QString &sql, const fb::Params &params)
 {
-    m_attachment.execute(sql, params);
+    attachment().execute(sql, params);
 }
 
 void TempInstallation::insert(const QString &table, const QVariantMap &values)

@@ -1,6 +1,7 @@
 // The desktop program as a process. Its usage needs no display. SIGTERM, as a logout or
-// "kill" sends it: on its main window and during a generation run it ends within five
-// seconds, asking nothing, and a run is cancelled without leaving a file half-written.
+// "kill" sends it: on its main window, with any window open and during a generation run it
+// ends by itself (the backstop that ends a stuck program says so on stderr and is never
+// needed), asking nothing, and a run is cancelled without leaving a file half-written.
 #include "support/testfiles.h"
 
 #include <QCoreApplication>
@@ -115,6 +116,31 @@ TEST_F(DesktopSignals, OnTheMainWindow)
     EXPECT_LT(took, 5000);
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 143);
+    EXPECT_FALSE(p.readAllStandardError().contains("encerrado à força")) << "ended by the backstop";
+}
+
+// With each kind of window open (a child window, the modal ones behind their wait window)
+// the program ends as it does on its idle main window: by itself, not by the backstop.
+TEST_F(DesktopSignals, WithAWindowOpen)
+{
+    for (const char *window : {"vereadores", "entidades", "balancete", "restos"}) {
+        SCOPED_TRACE(window);
+        QProcess p;
+        start(p, "sigap-ro-driver", {QStringLiteral("--abrir"), QLatin1String(window)});
+        QByteArray said;
+        QElapsedTimer clock;
+        clock.start();
+        while (!said.contains("window open") && p.state() == QProcess::Running && clock.elapsed() < 60000) {
+            p.waitForReadyRead(100);
+            said += p.readAllStandardOutput();
+        }
+        ASSERT_TRUE(said.contains("window open")) << p.readAllStandardError().toStdString();
+        const qint64 took = terminate(p);
+        ASSERT_GE(took, 0) << "still running 10 s after SIGTERM";
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 143);
+        EXPECT_FALSE(p.readAllStandardError().contains("encerrado à força")) << "ended by the backstop";
+    }
 }
 
 TEST_F(DesktopSignals, DuringARun)
@@ -138,6 +164,7 @@ TEST_F(DesktopSignals, DuringARun)
     EXPECT_EQ(p.exitCode(), 143);
     said += p.readAllStandardOutput();
     EXPECT_TRUE(said.contains("run unlocked")) << "the run was cancelled, not cut off";
+    EXPECT_FALSE(p.readAllStandardError().contains("encerrado à força")) << "ended by the backstop";
 
     // Whatever was written is complete.
     EXPECT_EQ(sigap::test::incompleteXmlFiles(out.path()), QStringList());

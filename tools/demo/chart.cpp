@@ -80,7 +80,9 @@ std::vector<Chart::Row> Chart::rows() const
         const bool synthetic = parents.count(code) > 0;
         row.tipo = synthetic ? QStringLiteral("S") : QStringLiteral("A");
         row.dc = synthetic ? QString() : account.natureza;
-        row.grupo = account.grupo;
+        // As in the court's chart, a synthetic expense account belongs to no system group: a
+        // category without its sub-element finds its element with an empty GRUPO.
+        row.grupo = synthetic && code.startsWith(QLatin1Char('3')) ? QString() : account.grupo;
         row.titco = account.title;
         row.especific = account.especific;
         result.push_back(row);

@@ -477,7 +477,11 @@ void TfrmBalanceteAUDESP::run(const std::function<void()> &handler)
 bool TfrmBalanceteAUDESP::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == editempresa && event->type() == QEvent::FocusOut) {
-        run([this] { editempresaExit2(); });
+        // Leaving the field checks the entity; the window losing activation (another
+        // program, a message box) or a context menu does not.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            run([this] { editempresaExit2(); });
         return false;
     }
     if (event->type() != QEvent::KeyPress || (watched != editempresa && watched != Edit1))
@@ -704,6 +708,9 @@ void TfrmBalanceteAUDESP::btnvisualizarClick()
     const bool empty = rows.isEmpty();
     m_model->setRows(std::move(rows));
     m_loaded = true;
+    m_shownMes = sel.mes;
+    m_shownTipo = sel.tipo;
+    m_shownEntidade = sel.entidade;
     setTotals();
     if (empty) {
         m_messages.warning(kAtencao, QStringLiteral("Clique em recalcular! Pois nada foi encontrado para o mês escolhido!"));
@@ -803,12 +810,19 @@ void TfrmBalanceteAUDESP::DBGrid1DblClick()
 void TfrmBalanceteAUDESP::BitBtn3Click()
 {
     Perros->hide();
-    const report::Definition def =
-        balanceteReport(readReportHeader(m_db), m_db.anoExercicio(), kindText(), periodText(), m_totals);
+    // The printout is titled as the rows it holds; before any "Visualizar" it is empty and
+    // titled as the lists stand.
+    const QString titulo = m_loaded ? COMBOTIPO->itemText(m_shownTipo) : kindText();
+    const QString mes = m_loaded ? RzMes->itemText(m_shownMes) : periodText();
+    const report::Definition def = balanceteReport(readReportHeader(m_db), m_db.anoExercicio(), titulo, mes, m_totals);
     report::Document document = report::layoutForPrinting(def, balanceteRows(m_model->rows()));
     numberPages(document);
     presentReport(document);
 
+    // Only a trial balance on screen is offered to the transparency portal: an empty
+    // printout would replace the one published for that period.
+    if (!m_loaded)
+        return;
     // Then offered to the transparency portal, with the grid left as it is meanwhile.
     DBGrid1->setUpdatesEnabled(false);
     struct Resume
@@ -817,7 +831,7 @@ void TfrmBalanceteAUDESP::BitBtn3Click()
         ~Resume() { grid->setUpdatesEnabled(true); }
     } resume{DBGrid1};
     SALVA_WEB(m_db, m_messages,
-              balancetePublicacao(COMBOTIPO->currentIndex(), RzMes->currentIndex(), editempresa->text()),
+              balancetePublicacao(m_shownTipo, m_shownMes, m_shownEntidade),
               [&document](const QString &file) { return report::CONFIGURA_RELATORIO(document, QStringLiteral("PDF"), file); });
 }
 

@@ -158,6 +158,11 @@ private:
     bool m_loaded = false;
     bool m_shown = false;
     int m_displayMes = 0;
+    // The period, kind and entity of the rows in the grid: the printout is titled and
+    // published as what it shows, whatever the lists say meanwhile.
+    int m_shownMes = -1;
+    int m_shownTipo = -1;
+    QString m_shownEntidade;
     BalanceTotals m_totals;
     bool m_checkingEntity = false; // editempresaExit2 in progress
 };

@@ -221,8 +221,9 @@ TFrmXML::~TFrmXML()
 
 void TFrmXML::FormShow()
 {
+    // Each item carries its entity's own code: codes of three digits are not cut to two.
     cbent->clear();
-    cbent->addItem(QStringLiteral("00 - CONSOLIDADO"));
+    cbent->addItem(QStringLiteral("00 - CONSOLIDADO"), QStringLiteral("00"));
     guarded(m_messages, [this] {
         for (const QVariantMap &row : m_db.rows(QStringLiteral("SELECT * FROM TABEMPRESA"))) {
             const QVariant code = row.value(QStringLiteral("EMPRESA"));
@@ -231,7 +232,8 @@ void TFrmXML::FormShow()
             const QString text = numeric ? QString::number(n).rightJustified(2, QLatin1Char('0'))
                                          : code.toString().trimmed();
             cbent->addItem((text + QStringLiteral(" - ") + row.value(QStringLiteral("NOME")).toString().trimmed())
-                               .toUpper());
+                               .toUpper(),
+                           text);
         }
     });
     cbent->setCurrentIndex(0);
@@ -284,7 +286,7 @@ void TFrmXML::gerarClick()
     m_fileProgressPending = false;
 
     RunOptions options;
-    options.entidade = cbent->currentText().left(2);
+    options.entidade = cbent->currentData().toString();
     options.mes = CbMes->currentText().left(2);
     options.pastaDestino = edtLocal->text();
     options.negocios = boxItems[0]->isChecked();

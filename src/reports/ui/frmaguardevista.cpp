@@ -11,6 +11,8 @@ TfrmAguardeVista::TfrmAguardeVista(QWidget *parent)
     setObjectName(QStringLiteral("frmAguardeVista"));
     setWindowTitle(QStringLiteral("Aguarde..."));
     waitparts::setUpWindow(this, QSize(187, 45));
+    // Not kept on top: the remaining-payables window it precedes opens over it.
+    setWindowFlag(Qt::WindowStaysOnTopHint, false);
     Img = waitparts::background(this, QSize(200, 60));
     Img->setScaledContents(false);
     lblCaption = waitparts::whiteLabel(this, "lblCaption", QStringLiteral("Aguarde..."), waitparts::tahoma(10, true, false));

@@ -28,9 +28,10 @@ TFrmPesquisaEmpresa::TFrmPesquisaEmpresa(Database &db, QWidget *parent)
     gridpesquisa->setColumnWidth(0, 70);
     gridpesquisa->setColumnWidth(1, 265);
     gridpesquisa->horizontalHeader()->setStretchLastSection(true);
-    // Titles and indicator column dark teal; rows in two light tints, the current one amber.
+    // Titles and indicator column dark teal; rows in two light tints (the first, third...
+    // record on the first), the current one amber.
     gridpesquisa->setStyleSheet(QStringLiteral(
-        "QTableWidget { background: rgb(247,247,239); alternate-background-color: rgb(239,239,230); color: black;"
+        "QTableWidget { background: rgb(239,239,230); alternate-background-color: rgb(247,247,239); color: black;"
         " selection-background-color: rgb(247,222,156); selection-color: black; }"
         "QHeaderView::section { background: rgb(51,98,115); color: white; border: 0; padding: 2px; }"));
     gridpesquisa->setAlternatingRowColors(true);

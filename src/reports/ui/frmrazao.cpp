@@ -115,7 +115,6 @@ TFrmRazao::TFrmRazao(Database &db, Messages &messages, QWidget *parent)
         ReportPreview preview(document, m_messages, this);
         if (const QScreen *screen = this->screen())
             preview.setGeometry(screen->availableGeometry());
-        preview.setZoomFactor(0.8);
         preview.setWindowState(Qt::WindowMaximized);
         preview.exec();
     };

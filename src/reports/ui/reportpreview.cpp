@@ -97,7 +97,11 @@ ReportPreview::ReportPreview(report::Document document, Messages &messages, QWid
                                             QStringLiteral("Arquivos PDF (*.pdf)"));
     };
     resize(900, 700);
-    m_view->fitToWidth();
+    // The report's own zoom, or the page's width.
+    if (m_document.previewZoom > 0)
+        setZoomFactor(m_document.previewZoom);
+    else
+        m_view->fitToWidth();
 }
 
 ReportPreview::~ReportPreview()
@@ -116,6 +120,11 @@ void ReportPreview::setZoomFactor(double factor)
 {
     m_view->setZoomMode(QPrintPreviewWidget::CustomZoom);
     m_view->setZoomFactor(factor);
+}
+
+double ReportPreview::zoomFactor() const
+{
+    return m_view->zoomMode() == QPrintPreviewWidget::CustomZoom ? m_view->zoomFactor() : 0;
 }
 
 void ReportPreview::updatePageLabel()

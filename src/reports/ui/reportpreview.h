@@ -22,6 +22,8 @@ public:
     ~ReportPreview() override;
 
     const report::Document &document() const { return m_document; }
+    // The preview's scale (1.0 = actual size); 0 while it fits the page's width.
+    double zoomFactor() const;
 
     // Where "Salvar PDF" asks for the file name (replaceable in tests).
     std::function<QString(const QString &suggested)> askPdfFile;

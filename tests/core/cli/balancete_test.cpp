@@ -61,6 +61,7 @@ TEST_F(BalanceteCliTest, ComputesAndPrintsTheStoredRowsInBrazilianFormat)
     {
         QStringList args;
         QStringList lines; // expected row lines, blanks collapsed
+        const char *note = ""; // expected on stderr
     };
     const QList<Case> cases = {
         {{QStringLiteral("--periodo"), QStringLiteral("1"), QStringLiteral("--tipo"), QStringLiteral("0"),
@@ -70,12 +71,12 @@ TEST_F(BalanceteCliTest, ComputesAndPrintsTheStoredRowsInBrazilianFormat)
         {{QStringLiteral("--periodo"), QStringLiteral("1"), QStringLiteral("--tipo"), QStringLiteral("2")},
          {QStringLiteral("1 0 100000000000000 1.234,56 0,20 0,10 1.234,66"),
           QStringLiteral("1 0 111110100000000 1.234,56 0,20 0,10 1.234,66")}},
+        // Outside the state "SP" the window never offers the same-code scope: no effect.
         {{QStringLiteral("--periodo"), QStringLiteral("1"), QStringLiteral("--tipo"), QStringLiteral("0"),
           QStringLiteral("--entidade"), QStringLiteral("2"), QStringLiteral("--mesmo-codigo")},
-         {QStringLiteral("1 1 100000000000000 1.234,56 0,00 0,10 1.234,46"),
-          QStringLiteral("1 1 111110100000000 1.234,56 0,00 0,10 1.234,46"),
-          QStringLiteral("1 2 100000000000000 0,00 0,20 0,00 0,20"),
-          QStringLiteral("1 2 111110100000000 0,00 0,20 0,00 0,20")}},
+         {QStringLiteral("1 2 100000000000000 0,00 0,20 0,00 0,20"),
+          QStringLiteral("1 2 111110100000000 0,00 0,20 0,00 0,20")},
+         "--mesmo-codigo sem efeito"},
     };
     for (const Case &c : cases) {
         const Result r = cli(c.args + QStringList{QStringLiteral("--ini"), inst.iniPath()});
@@ -85,7 +86,48 @@ TEST_F(BalanceteCliTest, ComputesAndPrintsTheStoredRowsInBrazilianFormat)
             if (!line.isEmpty() && line.at(0).isSpace() && line.trimmed().at(0).isDigit())
                 rows << line.simplified();
         EXPECT_EQ(rows, c.lines) << r.out.toStdString();
-        EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+        if (*c.note)
+            EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.note))) << r.err.toStdString();
+        else
+            EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    }
+}
+
+// --mesmo-codigo widens the isolated trial balance only where the window can ask for it (state
+// "SP", ADP_TIPOBALANC "G"); with another ADP_TIPOBALANC it has no effect there either.
+TEST_F(BalanceteCliTest, SameCodeScopeOnlyWhereTheWindowOffersIt)
+{
+    struct Case
+    {
+        const char *adpTipoBalanc;
+        QStringList lines;
+        bool note;
+    };
+    const QList<Case> cases = {
+        {"G",
+         {QStringLiteral("1 1 100000000000000 1.234,56 0,00 0,10 1.234,46"),
+          QStringLiteral("1 1 111110100000000 1.234,56 0,00 0,10 1.234,46"),
+          QStringLiteral("1 2 100000000000000 0,00 0,20 0,00 0,20"),
+          QStringLiteral("1 2 111110100000000 0,00 0,20 0,00 0,20")},
+         false},
+        {"I",
+         {QStringLiteral("1 2 100000000000000 0,00 0,20 0,00 0,20"),
+          QStringLiteral("1 2 111110100000000 0,00 0,20 0,00 0,20")},
+         true},
+    };
+    for (const Case &c : cases) {
+        inst.exec(QStringLiteral("UPDATE CADCLI SET EST='SP', EMPRESA=1, ADP_TIPOBALANC=:T"),
+                  {{QStringLiteral("T"), QString::fromLatin1(c.adpTipoBalanc)}});
+        const Result r = cli({QStringLiteral("--periodo"), QStringLiteral("1"), QStringLiteral("--tipo"), QStringLiteral("0"),
+                              QStringLiteral("--entidade"), QStringLiteral("2"), QStringLiteral("--mesmo-codigo"),
+                              QStringLiteral("--ini"), inst.iniPath()});
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        QStringList rows;
+        for (const QString &line : r.out.split(QLatin1Char('\n')))
+            if (!line.isEmpty() && line.at(0).isSpace() && line.trimmed().at(0).isDigit())
+                rows << line.simplified();
+        EXPECT_EQ(rows, c.lines) << c.adpTipoBalanc << "\n" << r.out.toStdString();
+        EXPECT_EQ(r.err.contains(QStringLiteral("--mesmo-codigo sem efeito")), c.note) << r.err.toStdString();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "config/zeltini.h"
 #include "data/database.h"
 #include "generation/crosschecks.h"
+#include "registers/relatoriorestos.h"
 #include "sigap/valuehelpers.h"
 #include "support/testinstallation.h"
 
@@ -110,6 +111,22 @@ TEST(DemoDatabase, RemainingPayablesAndPaymentOrdersAreComplete)
 
 // Every posting lies on an analytic account of the chart, the chart's level columns point at
 // accounts of the chart, and the postings balance: per entity, per closing step, per system.
+// The corrections report of the demo's remaining payables shows both kinds of invalid
+// category: a category without its sub-element (its element account has no GRUPO) and one
+// that the court's chart lacks whatever digits are zeroed.
+TEST(DemoDatabase, CorrectionsReportShowsBothKindsOfInvalidCategory)
+{
+    Database db{ZeltIni(sharedDemo().root + QStringLiteral("/Zelt.ini"))};
+    db.create();
+    RecordingMessages messages;
+    const RelatorioRestosResult result = RelatorioRestos(db).run(messages);
+    ASSERT_FALSE(result.failed) << result.failure.toStdString();
+    EXPECT_GE(result.lines.count(QStringLiteral("<<  CATEGORIA INVÁLIDA (Informe o subelemento) >> ")), 2)
+        << result.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GE(result.lines.count(QStringLiteral("<<  CATEGORIA INVÁLIDA (NÃO EXISTE NA TABELA DO TCM) >> ")), 1)
+        << result.lines.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST(DemoDatabase, PostingsBalanceOnTheCourtsChart)
 {
     fb::Attachment &db = sharedDemo().attachment;

@@ -109,6 +109,30 @@ TEST(RestosPagar, ListHoldsRemainingPayablesOfZeroOrMoreWithTheirMarks)
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
+// A value that cannot be an amount of money is told by the commitment's number and the row
+// is left out, never listed as 0,00.
+TEST(RestosPagar, UnreadableValueIsReportedNotShownAsZero)
+{
+    TempInstallation inst;
+    baseFixture(inst);
+    // The value a floating column, as in the accounting product's databases.
+    inst.exec("ALTER TABLE DESPES ALTER COLUMN VADEM TO VADEM_NUMERICO");
+    inst.exec("ALTER TABLE DESPES ADD VADEM DOUBLE PRECISION");
+    inst.insert("DESPES", emp(1, 10, 50.0, "020101", "3.3.90.39.99", kCfproOk));
+    inst.insert("DESPES", emp(2, 10, 1e300, "020101", "3.3.90.39.99", kCfproOk));
+    auto db = inst.database();
+    RecordingMessages messages;
+    RestosPagar restos(*db, messages);
+    restos.loadReference();
+    restos.load();
+    ASSERT_EQ(restos.rows().size(), 1);
+    EXPECT_EQ(restos.rows().first().PKEMP, 1);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown.first().title, QStringLiteral("Atenção"));
+    EXPECT_TRUE(messages.shown.first().text.contains(QStringLiteral("N.º 102"))) << messages.shown.first().text.toStdString();
+    EXPECT_TRUE(messages.shown.first().text.contains(QStringLiteral("VADEM")));
+}
+
 TEST(RestosPagar, PostChecksUnitThenCategoryWithBoundValues)
 {
     TempInstallation inst;

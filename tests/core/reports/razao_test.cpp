@@ -7,6 +7,8 @@
 #include "support/testfiles.h"
 #include "support/testinstallation.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace sigap {
@@ -324,6 +326,43 @@ TEST(RazaoRelatorio, AccountsStartNewPagesNumberedFromTheFirstPageNumber)
             if (item.kind == report::Element::Kind::Box)
                 ++greyBoxes;
     EXPECT_EQ(greyBoxes, 36); // records 1, 3, ..., 71
+}
+
+// A posting whose history takes several lines is printed whole on one page: no page begins
+// with the rest of a history whose date and values closed the page before.
+TEST(RazaoRelatorio, APostingIsNeverSplitAcrossPages)
+{
+    QList<QVariantMap> rows;
+    RazaoLancamento l;
+    l.BALCO = CAIXA;
+    l.TIPO = QStringLiteral("D");
+    l.TITCO = QStringLiteral("CAIXA");
+    l.DATAE = QDate(2026, 3, 2);
+    for (int i = 1; i <= 60; ++i) {
+        l.registro = i;
+        l.DEBIT = M("1.00");
+        l.SALDO += l.DEBIT;
+        l.D_C = QStringLiteral("D");
+        // Three or four lines of history, so that the page ends inside some posting: the first
+        // line starts with "H", the others with "x".
+        l.DISCRI = QStringLiteral("H%1").arg(i, 3, 10, QLatin1Char('0')) + QString(140 + (i % 2) * 60, QLatin1Char('x'));
+        rows << razaoLinhaRelatorio(l);
+    }
+    RazaoCabecalho h;
+    h.exercicio = QStringLiteral("2026");
+    const report::Document doc = report::layout(razaoReport(h), rows, FixedMeasure());
+    ASSERT_GE(doc.pages.size(), 2);
+    int firstLines = 0;
+    for (int p = 0; p < doc.pages.size(); ++p) {
+        QStringList history;
+        for (const QString &t : doc.pages[p].texts())
+            if (t.startsWith(QLatin1Char('H')) || t.startsWith(QLatin1Char('x')))
+                history << t;
+        ASSERT_FALSE(history.isEmpty()) << "page " << p + 1;
+        EXPECT_TRUE(history.first().startsWith(QLatin1Char('H'))) << "page " << p + 1 << " begins inside a posting";
+        firstLines += int(history.filter(QRegularExpression(QStringLiteral("^H\\d{3}"))).size());
+    }
+    EXPECT_EQ(firstLines, 60);
 }
 
 TEST(RazaoRelatorio, NoPostingGivesABlankPage)

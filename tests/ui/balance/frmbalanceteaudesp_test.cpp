@@ -5,6 +5,8 @@
 #include "balancefixture.h"
 
 #include "app/frmprincipalxmlro.h"
+#include "balance/trialbalance.h"
+#include "balance/trialbalancereports.h"
 #include "balance/ui/frmbalanceteaudesp.h"
 #include "reports/ui/frmaguarde.h"
 #include "reports/ui/frmpesquisaempresa.h"
@@ -258,6 +260,61 @@ TEST_F(BalanceteWindowTest, RecalculationComputesShowsAndChecksSyntheticPostings
     EXPECT_TRUE(w.Perros->isVisible());
 }
 
+// "Imprimir" before a period or a kind is chosen prints the empty grid and offers nothing to
+// the portal (the publication has no period nor code then, and an empty printout would replace
+// a published one); a trial balance on screen is printed and published as the period it
+// shows, whatever the list says meanwhile.
+TEST_F(BalanceteWindowTest, PrintingBeforeAnyChoiceAndAfterChangingThePeriod)
+{
+    inst.exec(QStringLiteral("UPDATE CADCLI SET TRANSP_WEB='S'"));
+    row(4, 1, CAIXA, 10, 0, 0, 10);
+    row(4, 1, FORN, -10, 0, 0, -10);
+    messages.answers = {true, true};
+    TfrmBalanceteAUDESP &w = open();
+    w.BitBtn3->click();
+    ASSERT_EQ(presented.size(), 1);
+    EXPECT_TRUE(messages.shown.isEmpty()) << texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(db().rows(QStringLiteral("SELECT CODIGO FROM TAB_TRANSP_WEB")).isEmpty());
+    EXPECT_THROW(balancetePublicacao(-1, -1, QString()), BalanceError);
+
+    choose(4, 0, QStringLiteral("1"));
+    w.btnvisualizar->click();
+    {
+        const QSignalBlocker block(w.RzMes);
+        w.RzMes->setCurrentIndex(9);
+    }
+    w.BitBtn3->click();
+    ASSERT_EQ(presented.size(), 2);
+    EXPECT_TRUE(documentTexts(presented[1]).contains(QStringLiteral("Abril")));
+    EXPECT_FALSE(documentTexts(presented[1]).contains(QStringLiteral("Setembro")));
+    const auto stored = db().rows(QStringLiteral("SELECT PERIODO, CODIGOREL FROM TAB_TRANSP_WEB"));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].value(QStringLiteral("PERIODO")).toString(), QStringLiteral("04-Abril"));
+    EXPECT_EQ(stored[0].value(QStringLiteral("CODIGOREL")).toString(), QStringLiteral("BAL_VERIFIC"));
+}
+
+// The entity is checked when the field is left, not when the window loses activation (another
+// program, a message box over it) or a context menu opens on it.
+TEST_F(BalanceteWindowTest, EntityCheckedWhenTheFieldIsLeftOnly)
+{
+    TfrmBalanceteAUDESP &w = open();
+    choose(3, 0, QStringLiteral("77"));
+    struct Case
+    {
+        Qt::FocusReason reason;
+        int searches;
+    };
+    const Case cases[] = {{Qt::ActiveWindowFocusReason, 0}, {Qt::PopupFocusReason, 0}, {Qt::TabFocusReason, 1},
+                          {Qt::MouseFocusReason, 1}};
+    for (const Case &c : cases) {
+        searches = 0;
+        w.editempresa->setText(QStringLiteral("77"));
+        QFocusEvent out(QEvent::FocusOut, c.reason);
+        QApplication::sendEvent(w.editempresa, &out);
+        EXPECT_EQ(searches, c.searches) << int(c.reason);
+    }
+}
+
 TEST_F(BalanceteWindowTest, NothingComputedAndNothingInconsistent)
 {
     row(4, 1, CAIXA, 10, 0, 0, 10);
@@ -370,6 +427,20 @@ TEST_F(BalanceteWindowTest, EntitySearchListsByNameAndReturnsTheChosenRow)
     EXPECT_EQ(search.gridpesquisa->item(0, 1)->text(), QStringLiteral("CAMARA"));
     EXPECT_EQ(search.gridpesquisa->horizontalHeaderItem(0)->text(), QStringLiteral("ENTIDADE"));
     search.show();
+    // Records on two tints, the first (odd) one on RGB(239, 239, 230), the second on
+    // RGB(247, 247, 239); seen with no row current.
+    search.gridpesquisa->clearSelection();
+    search.gridpesquisa->setCurrentCell(-1, -1);
+    QApplication::processEvents();
+    const QImage shot = search.gridpesquisa->viewport()->grab().toImage();
+    const int x = search.gridpesquisa->columnViewportPosition(1) + search.gridpesquisa->columnWidth(1) - 4;
+    for (int r = 0; r < 2; ++r) {
+        const int y = search.gridpesquisa->rowViewportPosition(r) + search.gridpesquisa->rowHeight(r) / 2;
+        EXPECT_EQ(QColor(shot.pixel(x * shot.width() / search.gridpesquisa->viewport()->width(),
+                                    y * shot.height() / search.gridpesquisa->viewport()->height())),
+                  r == 0 ? QColor(239, 239, 230) : QColor(247, 247, 239))
+            << "record " << r + 1;
+    }
     search.gridpesquisa->setCurrentCell(1, 0);
     search.gridpesquisa->setFocus();
     QTest::keyClick(search.gridpesquisa, Qt::Key_Return);

@@ -222,6 +222,26 @@ TEST_F(GenerationWindowTest, OpensWithEntitiesMonthsAndGroups)
     EXPECT_NE(c<QProgressBar>("p2"), nullptr);
 }
 
+// The run takes the entity from the item's own code: 100 is generated as 100, not as the
+// first two characters of its text.
+TEST_F(GenerationWindowTest, AnEntityOfThreeDigitsIsGeneratedAsItself)
+{
+    inst.insert(QStringLiteral("TABEMPRESA"), {{QStringLiteral("EMPRESA"), 100},
+                                               {QStringLiteral("NOME"), QStringLiteral("Fundo Municipal")},
+                                               {QStringLiteral("CODAUDESP"), 14}});
+    frm->FormShow();
+    QComboBox *cbent = c<QComboBox>("cbent");
+    const int item = cbent->findText(QStringLiteral("100 - FUNDO MUNICIPAL"));
+    ASSERT_GE(item, 0);
+    cbent->setCurrentIndex(item);
+    prepareComplementares();
+    c<QPushButton>("gerar")->click();
+    EXPECT_EQ(frm->run().state().Entidade, QStringLiteral("100"));
+    cbent->setCurrentIndex(0);
+    c<QPushButton>("gerar")->click();
+    EXPECT_EQ(frm->run().state().Entidade, QStringLiteral("00"));
+}
+
 // The checks before a run show their messages and lock nothing; a missing folder opens the
 // folder dialog.
 TEST_F(GenerationWindowTest, PreRunChecksShowTheirMessagesAndLockNothing)

@@ -9,7 +9,7 @@
 using namespace sigap;
 using sigap::test::control;
 
-// The window's look is fixed for this program: 187 × 45 pixels without border, 220 of 255
+// The window's look is fixed for this program: 187 × 45 pixels without border, not on top, 220 of 255
 // opacity, "Aguarde..." white and bold in the middle, a two-pixel gauge across the bottom that
 // shows only when its maximum is not 1 (the window's own maximum is 1).
 TEST(WaitWindows, AguardeLooksAsItIsKnownAndHidesItsGaugeAtMaximumOne)
@@ -18,6 +18,8 @@ TEST(WaitWindows, AguardeLooksAsItIsKnownAndHidesItsGaugeAtMaximumOne)
     TfrmAguardeVista *w = wait.window();
     EXPECT_EQ(w->size(), QSize(187, 45));
     EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
+    // The remaining-payables window opens over it: this one is not kept on top.
+    EXPECT_FALSE(w->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_NEAR(w->windowOpacity(), 220.0 / 255.0, 0.01);
     const QLabel *caption = control<QLabel>(w, "lblCaption");
     EXPECT_EQ(caption->text(), QStringLiteral("Aguarde..."));
