@@ -230,7 +230,7 @@ void TFrmVerificarMes::btnVerificarClick()
     m_result = MonthVerification();
     showResult();
     setRunning(true);
-    m_verifier = std::make_unique<MonthVerifier>(m_db, m_messages, this);
+    m_verifier = std::make_unique<MonthVerifier>(m_db, m_messages, static_cast<VerificationObserver *>(this));
     m_wait = std::make_unique<TfrmAguardeVista>();
     m_wait->PROGRESS->setRange(0, 2); // the gauge shows itself when its maximum is not 1
     showAndPaint(m_wait.get());
