@@ -1,4 +1,5 @@
 // sigap-ro-cli: the program's jobs without a display.
+#include "cli/clisupport.h"
 #include "cli/command.h"
 #include "data/termination.h"
 
@@ -76,9 +77,10 @@ int main(int argc, char **argv)
     QStringList args = app.arguments().mid(1);
     QTextStream out(stdout);
     QTextStream err(stderr);
+    // No command, or one the program does not know, is a refused command line.
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
         usage(args.isEmpty() ? err : out);
-        return args.isEmpty() ? 3 : 0;
+        return args.isEmpty() ? sigap::cli::ExitNotStarted : sigap::cli::ExitOk;
     }
     const QString name = args.takeFirst();
     for (const auto &c : sigap::cli::commands())
@@ -86,5 +88,5 @@ int main(int argc, char **argv)
             return c.run(args);
     err << "Comando desconhecido: " << name << "\n";
     usage(err);
-    return 3;
+    return sigap::cli::ExitNotStarted;
 }
