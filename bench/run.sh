@@ -17,6 +17,9 @@
 #     the inconsistency checks of the computed trial balance against theirs;
 #   - the general ledger of the account with the most postings (sigap-ro-cli razao), as CSV
 #     against its two statements, and as PDF (time and peak memory);
+#   - the month's read-only verification (sigap-ro-cli verificar) against a generation plus
+#     a joint trial balance, and the comparison of two full generations (sigap-ro-cli
+#     comparar) against xmllint parsing both folders' files;
 #   - growth: the full run at several scales, time per 1,000 records.
 # Every figure is the median of --reps runs after one warm-up run; every ratio compares
 # figures of the same invocation. Prints a Markdown report and writes it to
@@ -34,7 +37,8 @@
 #                     the demo; no growth measurement
 #   --out FILE        where to write the report
 #
-# Needs bash, coreutils, awk, isql-fb (firebird3.0-utils) and /usr/bin/time (package time).
+# Needs bash, coreutils, awk, isql-fb (firebird3.0-utils), /usr/bin/time (package time) and
+# xmllint (libxml2-utils; without it the comparison has no figure to be set against).
 # The embedded engine opens a database file for one process at a time: every command below
 # runs after the previous one has ended.
 set -euo pipefail
@@ -457,6 +461,24 @@ prepare_razao_pdf() { rm -f "$work/razao.pdf"; }
 measure razao_pdf 0 "$cli" razao --conta "$conta_razao" --pdf "$work/razao.pdf" --ini "$ini"
 paginas_razao=$( (pdfinfo "$work/razao.pdf" 2>/dev/null || true) | awk '$1 == "Pages:" { print $2 }')
 
+# 6. The month's verification and the comparison of two generations.
+note "verification: verificar --mes 12 (dry generation and fresh trial balance, rolled back)"
+measure verificar "0 1 2" "$cli" verificar --mes 12 --ini "$ini"
+note "comparison: two full generations (months 12 and 11) compared, and parsed by xmllint"
+fresh_folder "$work/gen-12" "$work/gen-11"
+"$cli" gerar --mes 12 --pasta "$work/gen-12" --ini "$ini" >"$work/gen-12.log" 2>&1 || [ $? = 1 ] \
+    || die "gerar --mes 12 for the comparison failed"
+"$cli" gerar --mes 11 --pasta "$work/gen-11" --ini "$ini" >"$work/gen-11.log" 2>&1 || [ $? = 1 ] \
+    || die "gerar --mes 11 for the comparison failed"
+comparar_bytes=$(find "$work/gen-12" "$work/gen-11" -type f -printf '%s\n' | awk '{ s += $1 } END { print s + 0 }')
+measure comparar "0 1" "$cli" comparar "$work/gen-11" "$work/gen-12"
+xmllint_bin=$(command -v xmllint || true)
+if [ -n "$xmllint_bin" ]; then
+    measure xmllint 0 "$xmllint_bin" --noout --huge "$work"/gen-12/* "$work"/gen-11/*
+fi
+xmllint_ms() { if [ -f "$work/xmllint.times" ]; then field xmllint 1; else echo NaN; fi; }
+rm -rf "$work/gen-12" "$work/gen-11"
+
 # 6. Growth. The scales' runs are interleaved (10, 30, 100, 10, 30, 100, ...), so that
 # the time per record of every scale meets the same machine: on a shared machine the speed
 # drifts over the minutes an invocation takes, and runs far apart in time would compare the
@@ -601,6 +623,15 @@ rss_mb=$(awk -v k="$full_rss" 'BEGIN { printf "%.1f", k / 1024 }')
     echo "| \`sigap-ro-cli razao --conta $conta_razao\` (CSV) | $(fmt_ms "$(field razao 1)") | $(awk -v k="$(field razao 3)" 'BEGIN { printf "%.1f", k / 1024 }') |"
     echo "| the same with \`--pdf\` (CSV and PDF) | $(fmt_ms "$(field razao_pdf 1)") | $(awk -v k="$(field razao_pdf 3)" 'BEGIN { printf "%.1f", k / 1024 }') |"
     echo
+    echo "## Month verification and comparison of two generations"
+    echo
+    echo "| measure | ms | peak RSS (MB) |"
+    echo "|---|---:|---:|"
+    echo "| \`sigap-ro-cli verificar --mes 12\` (every check, dry generation, fresh trial balance) | $(fmt_ms "$(field verificar 1)") | $(awk -v k="$(field verificar 3)" 'BEGIN { printf "%.1f", k / 1024 }') |"
+    echo "| the full run plus \`balancete --periodo 12 --tipo 1\` | $(fmt_ms "$(awk -v a="$full_ms" -v b="$(field balancete 1)" 'BEGIN { print a + b }')") | |"
+    echo "| \`sigap-ro-cli comparar\` of the generations of months 11 and 12 ($comparar_bytes bytes of XML) | $(fmt_ms "$(field comparar 1)") | $(awk -v k="$(field comparar 3)" 'BEGIN { printf "%.1f", k / 1024 }') |"
+    echo "| \`xmllint --noout\` of both folders' files | $(fmt_ms "$(xmllint_ms)") | |"
+    echo
     if [ ${#growth_rows[@]} -gt 0 ]; then
         echo "## Growth of the full run"
         echo
@@ -655,6 +686,12 @@ per_k() { echo "$1" | awk '{ if ($3 > 0) printf "%.4f", $2 * 1000 / $3; else pri
     echo "| ledger PDF ≤ 3 × the CSV's time | $r × | $(verdict "$r" "<=" 3) |"
     m=$(awk -v k="$(field razao_pdf 3)" 'BEGIN { printf "%.1f", k / 1024 }')
     echo "| peak RSS of the ledger PDF ≤ 300 MB | $m MB | $(verdict "$m" "<=" 300) |"
+    r=$(ratio "$(field verificar 1)" "$(awk -v a="$full_ms" -v b="$(field balancete 1)" 'BEGIN { print a + b }')")
+    echo "| month verification ≤ 1.5 × (full run + trial balance of period 12, kind 1) | $r × | $(verdict "$r" "<=" 1.5) |"
+    r=$(ratio "$(field comparar 1)" "$(xmllint_ms)")
+    echo "| comparison of two generations ≤ 1.5 × xmllint parsing both | $r × | $(verdict "$r" "<=" 1.5) |"
+    m=$(awk -v k="$(field comparar 3)" 'BEGIN { printf "%.1f", k / 1024 }')
+    echo "| peak RSS of the comparison ≤ 250 MB at scale $scale | $m MB | $(verdict "$m" "<=" 250) |"
     if [ -n "$first_growth" ] && [ "$first_growth" != "$last_growth" ]; then
         # Memory against the largest file: the growth of the peak between the smallest and the
         # largest scale, per byte of growth of the largest single file.

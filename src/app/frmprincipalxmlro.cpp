@@ -5,6 +5,8 @@
 #include "config/zeltini.h"
 #include "data/database.h"
 #include "generation/run.h"
+#include "generation/ui/frmcomparargeracoes.h"
+#include "generation/ui/frmverificarmes.h"
 #include "generation/ui/frmxml.h"
 #include "registers/ui/frmconfigentidade.h"
 #include "registers/ui/frmconfigunidade.h"
@@ -190,6 +192,12 @@ void TFrmPrincipalXMLRO::buildSideBar()
                                         art::icon(Pic::Councillors));
     sbbalancete = RzGroupBar1->addButton(arquivos, QStringLiteral("sbbalancete"), QStringLiteral("Balanc.de Verificação"),
                                          QStringLiteral("Balancete de Verificação"), art::icon(Pic::TrialBalance));
+    sbVerificar = RzGroupBar1->addButton(arquivos, QStringLiteral("sbVerificar"), QStringLiteral("Verificar o Mês"),
+                                         QStringLiteral("Verificar se o mês pode ser enviado ao Tribunal"),
+                                         art::icon(Pic::StatusSuccess));
+    sbComparar = RzGroupBar1->addButton(arquivos, QStringLiteral("sbComparar"), QStringLiteral("Comparar Gerações"),
+                                        QStringLiteral("Comparar duas gerações de arquivos: o que mudou"),
+                                        art::icon(Pic::Folder));
     SbEnt = RzGroupBar1->addButton(parametros, QStringLiteral("SbEnt"), QStringLiteral("Config. da Entidade"),
                                    QStringLiteral("Parâmetros da Entidade"), art::icon(Pic::Entity));
     sbUnid = RzGroupBar1->addButton(parametros, QStringLiteral("sbUnid"), QStringLiteral("Unid. Orçamentária"),
@@ -210,6 +218,8 @@ void TFrmPrincipalXMLRO::buildSideBar()
     handler(SbEnt, &TFrmPrincipalXMLRO::SbEntClick);
     handler(sbUnid, &TFrmPrincipalXMLRO::sbUnidClick);
     handler(spRestos, &TFrmPrincipalXMLRO::spRestosClick);
+    handler(sbVerificar, &TFrmPrincipalXMLRO::sbVerificarClick);
+    handler(sbComparar, &TFrmPrincipalXMLRO::sbCompararClick);
     updateButtons();
 }
 
@@ -325,7 +335,7 @@ bool TFrmPrincipalXMLRO::openChild(QWidget *child)
 
 QList<QToolButton *> TFrmPrincipalXMLRO::lockedButtons() const
 {
-    return {SBGerar, SBVereador, sbbalancete, sblog, SbEnt, sbUnid, spRestos, sbanexo, SPFECHAR};
+    return {SBGerar, SBVereador, sbbalancete, sblog, sbVerificar, sbComparar, SbEnt, sbUnid, spRestos, sbanexo, SPFECHAR};
 }
 
 void TFrmPrincipalXMLRO::updateButtons()
@@ -392,6 +402,17 @@ void TFrmPrincipalXMLRO::SbEntClick()
 void TFrmPrincipalXMLRO::sbUnidClick()
 {
     openRegisterWindow(*this, new TFrmConfigUnidade(m_db, m_messages));
+}
+
+void TFrmPrincipalXMLRO::sbVerificarClick()
+{
+    openRegisterWindow(*this, new TFrmVerificarMes(m_db, m_messages));
+}
+
+void TFrmPrincipalXMLRO::sbCompararClick()
+{
+    auto *window = new TFrmCompararGeracoes(m_messages);
+    openChild(window);
 }
 
 void TFrmPrincipalXMLRO::sblogClick()

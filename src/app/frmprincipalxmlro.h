@@ -71,7 +71,7 @@ public:
     // The councillors' subsidies register loaded at start-up.
     VereadorRegister &vereadores() { return m_vereadores; }
 
-    // Disables or enables the nine buttons while a generation run is in progress.
+    // Disables or enables the side bar's buttons and the exit button while a generation run is in progress.
     void setRunLocked(bool locked);
     bool isRunLocked() const { return m_runLocked; }
     // Cancels the generation run in progress, if any, as its "Cancelar" does.
@@ -87,6 +87,8 @@ public:
     void sbanexoClick();
     void SPFECHARClick();
     void spRestosClick();
+    void sbVerificarClick();
+    void sbCompararClick();
 
     // The annex program this window started (0 when none).
     qint64 annexProcessId() const { return m_annexPid; }
@@ -99,6 +101,7 @@ public:
     // Buttons and panes (objectName = the name).
     GroupBar *RzGroupBar1 = nullptr;
     QToolButton *SBGerar = nullptr, *sblog = nullptr, *SBVereador = nullptr, *sbbalancete = nullptr;
+    QToolButton *sbVerificar = nullptr, *sbComparar = nullptr;
     QToolButton *SbEnt = nullptr, *sbUnid = nullptr, *spRestos = nullptr, *sbanexo = nullptr;
     QToolButton *SPFECHAR = nullptr;
     MarqueeLabel *RzMarqueeStatus1 = nullptr;

@@ -29,18 +29,6 @@ namespace {
 
 const QChar CR(13);
 
-struct RemainingCheck
-{
-    const char *column;
-    const char *message;
-};
-
-const RemainingCheck kRemainingChecks[] = {
-    {"CODLO_ANT", "Existem Empenhos de Restos à Pagar sem a Unidade Orçamentária do Exercício Anterior!!!"},
-    {"CATEC_ANT", "Existem Empenhos de Restos à Pagar sem a Categoria Econômica do Exercício Anterior!!!"},
-    {"CFPRO_ANT", "Existem Empenhos de Restos à Pagar sem a Funcional do Exercício Anterior!!!"},
-};
-
 } // namespace
 
 QString fileStatusText(FileStatus status)
@@ -200,12 +188,7 @@ bool GenerationRun::preChecks(const RunOptions &options)
         throw RunError(QStringLiteral("Mês de referência inválido: \"%1\".").arg(options.mes));
 
     // No payment of the year up to the month may lack its apportionment to commitments.
-    bool unapportioned = false;
-    m_db.select(QStringLiteral("SELECT ORDPAG.ORDPG FROM ORDPAG LEFT JOIN RATEIO_PAGAMENTO RP ON RP.ORDPG=ORDPAG.ORDPG "
-                               "WHERE ID IS NULL AND ORDPAG.COMP='S' AND EXTRACT(MONTH FROM ORDPAG.DTPAG) <= :MES "
-                               "AND EXTRACT(YEAR FROM ORDPAG.DTPAG)=:ANO"),
-                periodParams(m_state), [&](const fb::Cursor &) { unapportioned = true; });
-    if (unapportioned) {
+    if (!pagamentosSemRateio(m_db, m_state.Mes, m_state.Exercicio).isEmpty()) {
         m_messages.error(QStringLiteral("Geração Interrompida!!!"),
                          QStringLiteral("Foram encontrados alguns pagamentos sem especificação do empenho!") + CR
                              + QStringLiteral("Entre no módulo contas, no menu \"Conta Corrente\" - "
@@ -295,15 +278,10 @@ bool GenerationRun::remainingPayablesComplete()
 {
     // Commitments of remaining-payables budget lines (3211...) need their previous-year
     // classification before the business files can be made.
-    for (const RemainingCheck &check : kRemainingChecks) {
-        bool missing = false;
-        m_db.select(QStringLiteral("SELECT FIRST 1 A.FICHA FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA "
-                                   "WHERE SUBSTRING(B.BALCO FROM 1 FOR 4) = '3211' AND A.")
-                        + QLatin1String(check.column) + QStringLiteral(" IS NULL"),
-                    {}, [&](const fb::Cursor &) { missing = true; });
-        if (missing) {
+    for (const ClassificacaoRestos &check : classificacoesRestos()) {
+        if (restosSemClassificacao(m_db, check.coluna, true) > 0) {
             m_messages.warning(QStringLiteral("Atenção"),
-                               QString::fromUtf8(check.message) + QLatin1Char('\n')
+                               check.mensagem + QLatin1Char('\n')
                                    + QStringLiteral("Entre em Parâmetros > Restos à Pagar e verifique!!!"));
             return false;
         }

@@ -1,5 +1,6 @@
 // Takes the README's screenshots: the main window, the generation window after a run, the
-// preview of the error log that run left, the register windows and the trial balance window.
+// preview of the error log that run left, the register windows, the trial balance window,
+// the month's verification and the comparison of two generations.
 //   sigap-ro-telas INI SAIDA PASTA_PNG [--so-geracao]   (QT_QPA_PLATFORM=offscreen or Xvfb)
 // With --so-geracao it stops after the generation window's run and its screenshot: the
 // benchmark times the run in the window that way.
@@ -7,6 +8,8 @@
 #include "app/frmprincipalxmlro.h"
 #include "balance/ui/frmbalanceteaudesp.h"
 #include "data/database.h"
+#include "generation/ui/frmcomparargeracoes.h"
+#include "generation/ui/frmverificarmes.h"
 #include "registers/ui/frmrestosmanu.h"
 #include "reports/ui/reportpreview.h"
 #include "sigap/messages.h"
@@ -151,5 +154,42 @@ int main(int argc, char **argv)
     balancete.btnloccontaClick();
     app.processEvents();
     balancete.grab().save(shots.filePath(QStringLiteral("tela-balancete.png")));
+    balancete.close();
+
+    // The month's verification of December, every entity.
+    window.sbVerificarClick();
+    app.processEvents();
+    auto *verificar = qobject_cast<sigap::TFrmVerificarMes *>(window.activeChild());
+    if (!verificar)
+        return 3;
+    verificar->CbMes->setCurrentIndex(11);
+    verificar->btnVerificarClick();
+    app.processEvents();
+    window.grab().save(shots.filePath(QStringLiteral("tela-verificar.png")));
+
+    // November generated beside December, then the two compared.
+    const QString novembro = QDir(output).absoluteFilePath(QStringLiteral("../saida-novembro")) + QLatin1Char('/');
+    QDir().mkpath(novembro);
+    window.SBGerarClick();
+    app.processEvents();
+    local = window.findChild<QLineEdit *>(QStringLiteral("edtLocal"));
+    mes = window.findChild<QComboBox *>(QStringLiteral("CbMes"));
+    gerar = window.findChild<QPushButton *>(QStringLiteral("gerar"));
+    if (!local || !mes || !gerar)
+        return 3;
+    local->setText(novembro);
+    mes->setCurrentIndex(10);
+    gerar->click();
+    app.processEvents();
+    window.sbCompararClick();
+    app.processEvents();
+    auto *comparar = qobject_cast<sigap::TFrmCompararGeracoes *>(window.activeChild());
+    if (!comparar)
+        return 3;
+    comparar->edtAnterior->setText(QDir::toNativeSeparators(novembro));
+    comparar->edtNova->setText(QDir::toNativeSeparators(output));
+    comparar->btnCompararClick();
+    app.processEvents();
+    window.grab().save(shots.filePath(QStringLiteral("tela-comparar.png")));
     return 0;
 }

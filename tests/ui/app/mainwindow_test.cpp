@@ -179,6 +179,8 @@ TEST_F(MainWindowTest, SideBarGroupsButtonsAndRunLock)
         {"sblog", "Último Log de Erros", "Último Log de Erros"},
         {"SBVereador", "Subsídios Vereadores", "Subsídio Vereadores (Somente para o Legislativo)"},
         {"sbbalancete", "Balanc.de Verificação", "Balancete de Verificação"},
+        {"sbVerificar", "Verificar o Mês", "Verificar se o mês pode ser enviado ao Tribunal"},
+        {"sbComparar", "Comparar Gerações", "Comparar duas gerações de arquivos: o que mudou"},
         {"SbEnt", "Config. da Entidade", "Parâmetros da Entidade"},
         {"sbUnid", "Unid. Orçamentária", "Parâmetros da Unidade Orçamentária"},
         {"spRestos", "Restos à Pagar", "Parâmetros dos Restos à Pagar"},
