@@ -87,6 +87,9 @@ public:
     void sbanexoClick();
     void SPFECHARClick();
     void spRestosClick();
+    // Opens the manual at the chapter of the window in use (the child window with the focus,
+    // or the current child window, or the main window itself).
+    void btnAjudaClick();
 
     // The annex program this window started (0 when none).
     qint64 annexProcessId() const { return m_annexPid; }
@@ -100,7 +103,7 @@ public:
     GroupBar *RzGroupBar1 = nullptr;
     QToolButton *SBGerar = nullptr, *sblog = nullptr, *SBVereador = nullptr, *sbbalancete = nullptr;
     QToolButton *SbEnt = nullptr, *sbUnid = nullptr, *spRestos = nullptr, *sbanexo = nullptr;
-    QToolButton *SPFECHAR = nullptr;
+    QToolButton *SPFECHAR = nullptr, *btnAjuda = nullptr;
     MarqueeLabel *RzMarqueeStatus1 = nullptr;
     QLabel *RzClockStatus1 = nullptr, *Exerc = nullptr, *CLI = nullptr, *Vrs = nullptr;
 

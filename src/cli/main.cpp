@@ -1,4 +1,5 @@
 // sigap-ro-cli: the program's jobs without a display.
+#include "cli/clisupport.h"
 #include "cli/command.h"
 #include "data/termination.h"
 
@@ -76,9 +77,11 @@ int main(int argc, char **argv)
     QStringList args = app.arguments().mid(1);
     QTextStream out(stdout);
     QTextStream err(stderr);
+    // Without a command, or with one that does not exist, nothing was started: refused (2),
+    // with the usage on stderr, as every command refuses a bad argument.
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
         usage(args.isEmpty() ? err : out);
-        return args.isEmpty() ? 3 : 0;
+        return args.isEmpty() ? sigap::cli::ExitNotStarted : sigap::cli::ExitOk;
     }
     const QString name = args.takeFirst();
     for (const auto &c : sigap::cli::commands())
@@ -86,5 +89,5 @@ int main(int argc, char **argv)
             return c.run(args);
     err << "Comando desconhecido: " << name << "\n";
     usage(err);
-    return 3;
+    return sigap::cli::ExitNotStarted;
 }

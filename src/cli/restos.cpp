@@ -33,7 +33,7 @@ const char *kHelp =
     "  --corrigir-99    completa com 99 o desdobro das categorias sem desdobro, copia a\n"
     "                   classificação para os lançamentos negativos e mostra quantos\n"
     "                   empenhos foram alterados\n"
-    "  --ini ARQUIVO    arquivo Zelt.ini a usar (padrão: o da pasta do programa)\n"
+    "  --ini ARQUIVO    arquivo Zelt.ini a usar (padrão: procurado como diz sigap-ro-cli --help)\n"
     "  --help           mostra esta ajuda\n"
     "\n"
     "Saída: --relatorio 0 nada a corrigir, 1 há correções no arquivo, 3 falha (a linha\n"
