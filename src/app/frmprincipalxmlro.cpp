@@ -174,6 +174,7 @@ void TFrmPrincipalXMLRO::buildHeader()
     btnAjuda->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     btnAjuda->setToolTip(QStringLiteral("Manual do usuário (F1)"));
     btnAjuda->setAutoRaise(true);
+    btnAjuda->setStyleSheet(QStringLiteral("QToolButton { color: white; }")); // on the teal band
     btnAjuda->setCursor(Qt::PointingHandCursor);
     connect(btnAjuda, &QToolButton::clicked, this, [this] { guarded(m_messages, [this] { btnAjudaClick(); }); });
     layout->addWidget(btnAjuda);

@@ -15,10 +15,13 @@
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFormat>
 #include <QTextFrame>
 #include <QTextTable>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 // The manual's resources are compiled into this static library; they are linked in only
 // when registered by name.
@@ -184,7 +187,8 @@ HelpWindow::HelpWindow(QWidget *parent) : QDialog(parent)
     connect(btnFechar, &QPushButton::clicked, this, &QDialog::close);
     connect(txtManual, &QTextBrowser::backwardAvailable, btnVoltar, &QWidget::setEnabled);
     connect(txtManual, &QTextBrowser::forwardAvailable, btnAvancar, &QWidget::setEnabled);
-    connect(txtManual, &QTextBrowser::sourceChanged, this, [this] { chapterShown(); });
+    // Links, "Voltar" and "Avançar" change the chapter inside the browser.
+    connect(txtManual, &QTextBrowser::historyChanged, this, [this] { chapterShown(); });
     connect(lstCapitulos, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
         if (item && item->data(Qt::UserRole).toString() != currentChapter())
             showChapter(item->data(Qt::UserRole).toString());
@@ -197,6 +201,7 @@ HelpWindow::HelpWindow(QWidget *parent) : QDialog(parent)
 void HelpWindow::showChapter(const QString &chapter)
 {
     txtManual->setSource(QUrl(kBase + chapter), QTextDocument::MarkdownResource);
+    chapterShown();
 }
 
 QString HelpWindow::currentChapter() const
@@ -260,8 +265,9 @@ HelpWindow *showHelp(const QString &chapter, QWidget *over)
         help = new HelpWindow(top);
         help->setAttribute(Qt::WA_DeleteOnClose);
     }
-    help->showChapter(chapter);
+    // Shown first, so that its pictures are fitted to the width it really has.
     help->show();
+    help->showChapter(chapter);
     help->raise();
     help->activateWindow();
     return help;

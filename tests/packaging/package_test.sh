@@ -45,7 +45,7 @@ if printf '%s\n' "$contents" | grep -E 'test|bench|telas|icones|\.a$|/include/|/
 fi
 
 # Debian's checker: no error and no warning (an override would carry its reason beside it).
-lintian --fail-on error,warning --no-tag-display-limit "$DEB" >"$WORK/lintian.txt" 2>&1 \
+lintian --fail-on error,warning --tag-display-limit 0 "$DEB" >"$WORK/lintian.txt" 2>&1 \
   || { cat "$WORK/lintian.txt" >&2; fail "lintian recusou o pacote"; }
 if grep -E '^[EW]: ' "$WORK/lintian.txt" >&2; then fail "lintian: erros ou avisos"; fi
 

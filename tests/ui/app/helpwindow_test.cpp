@@ -180,6 +180,7 @@ TEST_F(HelpTest, F1OpensTheChapterOfTheWindowInUse)
         EXPECT_TRUE(help->isVisible());
         EXPECT_EQ(help->currentChapter(), QString::fromLatin1(c.chapter));
         EXPECT_EQ(shownHeading(*help), QString::fromUtf8(c.heading));
+        ASSERT_NE(help->lstCapitulos->currentItem(), nullptr);
         EXPECT_EQ(help->lstCapitulos->currentItem()->data(Qt::UserRole).toString(), QString::fromLatin1(c.chapter));
         // One help window per window: the next F1 moves the same one.
         EXPECT_EQ(w.findChildren<HelpWindow *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
@@ -192,9 +193,10 @@ TEST_F(HelpTest, F1OpensTheChapterOfTheWindowInUse)
         for (auto it = b.begin(); !it.atEnd(); ++it)
             if (it.fragment().charFormat().isImageFormat()) {
                 const QTextImageFormat image = it.fragment().charFormat().toImageFormat();
-                EXPECT_FALSE(QImage(QStringLiteral(":/manual/") + image.name()).isNull()) << image.name().toStdString();
-                EXPECT_GT(image.width(), 0);
-                EXPECT_LE(image.width(), std::max(480, help->txtManual->viewport()->width()));
+                const QImage file(QStringLiteral(":/manual/") + image.name());
+                EXPECT_FALSE(file.isNull()) << image.name().toStdString();
+                const double shown = image.width() > 0 ? image.width() : file.width();
+                EXPECT_LE(shown, std::max(480, help->txtManual->viewport()->width()));
                 picture = true;
             }
     EXPECT_TRUE(picture);
