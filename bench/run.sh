@@ -20,7 +20,8 @@
 #   - growth: the full run at several scales, time per 1,000 records.
 # Every figure is the median of --reps runs after one warm-up run; every ratio compares
 # figures of the same invocation. Prints a Markdown report and writes it to
-# bench/last-results.md (or --out FILE).
+# BUILD_DIR/bench/last-results.md (or --out FILE); the tracked bench/last-results.md changes
+# only when that file is copied over it.
 #
 # Options:
 #   --smoke           scale 1, one run, no warm-up, no verdicts; report to a temporary file
@@ -69,13 +70,16 @@ case $reps in ''|*[!0-9]*|0) die "--reps needs a positive number" ;; esac
 case $build in /*) ;; *) build=$root/$build ;; esac
 cli=$build/bin/sigap-ro-cli
 [ -x "$cli" ] || die "$cli not found: run make build first"
+telas=$build/bin/sigap-ro-telas
+[ -x "$telas" ] || die "$telas not found: run make build first"
 isql=$(command -v isql-fb || true)
 [ -n "$isql" ] || die "isql-fb not found (package firebird3.0-utils)"
 [ -x /usr/bin/time ] || die "/usr/bin/time not found (package time)"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/sigap-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-[ -n "$out" ] || { if [ "$smoke" = 1 ]; then out=$work/results.md; else out=$here/last-results.md; fi; }
+[ -n "$out" ] || { if [ "$smoke" = 1 ]; then out=$work/results.md; else out=$build/bench/last-results.md; fi; }
+mkdir -p "$(dirname "$out")"
 
 # ---------------------------------------------------------------------------------------
 # Installations
@@ -286,24 +290,17 @@ after_full() {
         >"$work/full.bytes"
 }
 full_cmd=("$cli" gerar --mes 12 --pasta "$work/out" --ini "$ini" --tempos)
-telas=$build/bin/sigap-ro-telas
-cmake --build "$build" --target sigap-ro-telas >"$work/telas-build.log" 2>&1 || true
-if [ -x "$telas" ]; then
-    note "desktop run: the generation window on the offscreen platform, alternating with the full run"
-    desktop_cmd=(env QT_QPA_PLATFORM=offscreen "$telas" "$ini" "$work/out-d" "$work/shots" --so-geracao)
-    rm -f "$work/full.times" "$work/desktop.times"
-    if [ "$smoke" = 0 ]; then
-        prepare_full; run_timed full.warmup "0 1" "${full_cmd[@]}"
-        prepare_desktop; run_timed desktop.warmup 0 "${desktop_cmd[@]}"
-    fi
-    for i in $(seq 1 "$reps"); do
-        prepare_full; run_timed full "0 1" "${full_cmd[@]}"; after_full "$i"
-        prepare_desktop; run_timed desktop 0 "${desktop_cmd[@]}"
-    done
-else
-    note "desktop run skipped: sigap-ro-telas could not be built (see $work/telas-build.log)"
-    measure full "0 1" "${full_cmd[@]}"
+note "desktop run: the generation window on the offscreen platform, alternating with the full run"
+desktop_cmd=(env QT_QPA_PLATFORM=offscreen "$telas" "$ini" "$work/out-d" "$work/shots" --so-geracao)
+rm -f "$work/full.times" "$work/desktop.times"
+if [ "$smoke" = 0 ]; then
+    prepare_full; run_timed full.warmup "0 1" "${full_cmd[@]}"
+    prepare_desktop; run_timed desktop.warmup 0 "${desktop_cmd[@]}"
 fi
+for i in $(seq 1 "$reps"); do
+    prepare_full; run_timed full "0 1" "${full_cmd[@]}"; after_full "$i"
+    prepare_desktop; run_timed desktop 0 "${desktop_cmd[@]}"
+done
 desktop_ms() { if [ -f "$work/desktop.times" ]; then field desktop 1; else echo NaN; fi; }
 file_medians full >"$work/full.files"
 [ -s "$work/full.files" ] || die "gerar printed no file table"

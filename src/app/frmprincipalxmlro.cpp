@@ -14,7 +14,7 @@
 #include "reports/errorlogreport.h"
 #include "reports/print/reportrender.h"
 #include "reports/reportheader.h"
-#include "reports/ui/frmaguarde.h"
+#include "reports/ui/frmaguardevista.h"
 #include "reports/ui/reportpreview.h"
 #include "sigap/errorlog.h"
 #include "sigap/messages.h"

@@ -38,11 +38,6 @@ ValueFn signedAmount(const QString &name)
     return [name](const Context &c) { return moneyField(c, name).toBrazilian(); };
 }
 
-ValueFn constant(const QString &text)
-{
-    return [text](const Context &) { return text; };
-}
-
 const quint32 kGrey = 0xffefefef; // RGB 239,239,239
 const double kInch = 25.4;
 

@@ -96,8 +96,12 @@ ElfDynamic parse(const uchar *data, qint64 size)
     };
 
     for (const Segment &dyn : segments) {
-        if (dyn.type != PT_DYNAMIC || !img.has(dyn.offset, dyn.filesz))
+        if (dyn.type != PT_DYNAMIC)
             continue;
+        // A dynamic section the file does not hold whole (a file cut short) cannot be read:
+        // the object is refused, not taken for one that requires nothing.
+        if (!img.has(dyn.offset, dyn.filesz))
+            return out;
         QList<quint64> needed;
         quint64 soname = ~0ull, strtab = 0, strsz = 0;
         const int entry = word * 2;

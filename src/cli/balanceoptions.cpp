@@ -2,6 +2,7 @@
 
 #include "balance/trialbalance.h"
 #include "data/database.h"
+#include "sigap/entitycode.h"
 
 namespace sigap::cli {
 
@@ -45,18 +46,19 @@ bool balanceOptions(const ParsedOptions &options, BalanceOptions *out, QString *
     return true;
 }
 
-void applySameCode(Database &db, BalanceOptions &options)
+bool applySameCode(Database &db, BalanceOptions &options, QString *error)
 {
     if (!options.mesmoCodigo)
-        return;
-    const auto rows = db.rows(QStringLiteral("SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = :EMPRESA"),
-                              {{QStringLiteral("EMPRESA"), entityNumber(options.sel.entidade)}});
+        return true;
     bool ok = false;
-    const int cod = rows.isEmpty() ? 0 : rows.first().value(QStringLiteral("CODAUDESP")).toString().trimmed().toInt(&ok);
-    if (!ok)
-        throw BalanceError(QStringLiteral("a entidade %1 não tem código Audesp.").arg(options.sel.entidade));
+    const int cod = entityCourtCode(db, options.sel.entidade).toInt(&ok);
+    if (!ok) {
+        *error = QStringLiteral("A entidade %1 não tem código Audesp.").arg(options.sel.entidade);
+        return false;
+    }
     options.sel.todasMesmoCod = true;
     options.sel.codAudesp = cod;
+    return true;
 }
 
 } // namespace sigap::cli

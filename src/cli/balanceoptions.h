@@ -22,8 +22,9 @@ struct BalanceOptions
 bool balanceOptions(const ParsedOptions &options, BalanceOptions *out, QString *error);
 
 // --mesmo-codigo: the isolated trial balance covers every entity with the entity's AUDESP
-// code. Reads that code; throws BalanceError when the entity has none.
-void applySameCode(Database &db, BalanceOptions &options);
+// code. Reads that code; an entity without one refuses the command: false, with the
+// Portuguese message in *error.
+bool applySameCode(Database &db, BalanceOptions &options, QString *error);
 
 // Help lines of the four options.
 extern const char *const kBalanceOptionsHelp;

@@ -9,9 +9,7 @@
 #include "balance/titlepostings.h"
 #include "balance/trialbalance.h"
 #include "balance/trialbalancereports.h"
-#include "config/zeltini.h"
 #include "data/database.h"
-#include "data/fb.h"
 #include "reports/print/reportrender.h"
 #include "reports/publicacao.h"
 #include "sigap/messages.h"
@@ -19,7 +17,6 @@
 #include <QFileInfo>
 #include <QTextStream>
 
-#include <exception>
 
 namespace sigap::cli {
 namespace {
@@ -180,18 +177,14 @@ int run(const QStringList &args)
     if (!balanceOptions(options, &bal, &error))
         return usageError(error);
 
-    try {
-        Database db{ZeltIni(iniPathOption(options))};
-        db.create();
+    return withDatabase(options, [&](Database &db) {
         if (bal.sel.tipo == TrialBalance::Isolado && !entityExists(db, bal.sel.entidade.trimmed().toLongLong()))
-            return ExitFailure;
-        applySameCode(db, bal);
+            return int(ExitFailure);
+        QString refusal;
+        if (!applySameCode(db, bal, &refusal))
+            return usageError(refusal);
         return verOnly ? visualizar(db, bal, pdf, publicarPdf) : recalcular(db, bal);
-    } catch (const std::exception &e) {
-        err() << "Erro: " << errorMessage(e) << "\n";
-    }
-    err().flush();
-    return ExitFailure;
+    });
 }
 
 const Registrar registrar({QStringLiteral("balancete"),

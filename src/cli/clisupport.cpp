@@ -141,6 +141,26 @@ QString iniPathOption(const ParsedOptions &options)
     return path.isEmpty() ? ZeltIni::defaultPath() : QFileInfo(path).absoluteFilePath();
 }
 
+int withDatabase(const ParsedOptions &options, const std::function<int(Database &)> &job)
+{
+    const QString iniPath = iniPathOption(options);
+    if (!QFileInfo(iniPath).isFile()) {
+        err() << "Arquivo de configuração não encontrado: " << iniPath << "\n";
+        err().flush();
+        return ExitFailure;
+    }
+    try {
+        Database db{ZeltIni(iniPath)};
+        db.create();
+        return job(db);
+    } catch (const std::exception &e) {
+        out().flush();
+        err() << "Erro: " << terminalText(errorMessage(e)) << "\n";
+        err().flush();
+        return ExitFailure;
+    }
+}
+
 bool entityExists(Database &db, qint64 code)
 {
     for (const QVariantMap &row : db.rows(QStringLiteral("SELECT EMPRESA FROM TABEMPRESA")))

@@ -10,6 +10,7 @@
 #include <QTextStream>
 
 #include <exception>
+#include <functional>
 
 namespace sigap {
 class Database;
@@ -81,6 +82,13 @@ public:
 
 // The ini file to use: --ini or the one beside the executable.
 QString iniPathOption(const ParsedOptions &options);
+
+// A command's work on the installation's database. A missing ini file is told on stderr and
+// gives ExitFailure; otherwise the database of --ini (or the default ini) is opened and
+// connected and job runs with it, its result being the exit status. An error escaping the
+// opening or the job is shown as "Erro: <message>" after what stdout already holds, and
+// gives ExitFailure.
+int withDatabase(const ParsedOptions &options, const std::function<int(Database &)> &job);
 
 // Whether the entity is in the register of entities (TABEMPRESA); when it is not, says so
 // on stderr. Commands refuse an entity that does not exist with ExitFailure.

@@ -9,7 +9,6 @@
 #include "balance/titlepostings.h"
 #include "balance/trialbalance.h"
 #include "base/win1252.h"
-#include "config/zeltini.h"
 #include "data/database.h"
 #include "data/fbsql.h"
 #include "generation/generators/generators.h"
@@ -17,9 +16,9 @@
 #include "reports/razao.h"
 #include "sigap/valuehelpers.h"
 
-#include <QFileInfo>
 
 #include <cstdio>
+#include <optional>
 
 namespace sigap::cli {
 
@@ -78,6 +77,128 @@ void writeStatement(const QString &title, const QString &sql, const fb::Params &
     write(comment(title) + fb::literalSql(sql, params) + QStringLiteral(";\n"));
 }
 
+// What the command line asks for, checked before anything is written.
+struct ConsultasOptions
+{
+    MesEntidade periodo;
+    std::optional<QString> razao;      // account of the ledger's statements
+    std::optional<int> inconsistencias; // kind of the trial balance whose checks are listed
+};
+
+// Reads consultas' options; on a refusal returns false with the Portuguese message in *error.
+bool parseConsultas(const ParsedOptions &options, ConsultasOptions *parsed, QString *error)
+{
+    parsed->periodo = parseMesEntidade(options);
+    if (!parsed->periodo.error.isEmpty()) {
+        *error = parsed->periodo.error;
+        return false;
+    }
+    if (options.has(QStringLiteral("razao")))
+        parsed->razao = options.value(QStringLiteral("razao"));
+    if (options.has(QStringLiteral("inconsistencias"))) {
+        bool ok = false;
+        const int tipo = options.value(QStringLiteral("inconsistencias")).toInt(&ok);
+        if (!ok || tipo < TrialBalance::Isolado || tipo > TrialBalance::Consolidado) {
+            *error = QStringLiteral("Tipo de balancete inválido: %1 (0, 1 ou 2).")
+                         .arg(options.value(QStringLiteral("inconsistencias")));
+            return false;
+        }
+        parsed->inconsistencias = tipo;
+    }
+    return true;
+}
+
+// Each file's source statement in the run's order, and what it reads once in place of
+// per-record queries.
+void writeSourceStatements(const RunState &state)
+{
+    using generators::Factory;
+    for (const QVector<Factory> *group :
+         {&generators::negocios(), &generators::complementares(), &generators::relacionamento()}) {
+        for (const Factory factory : *group) {
+            const FileFamily family = factory();
+            const QString title = QStringLiteral("ARQUIVO ") + family.listName;
+            if (family.sql.trimmed().isEmpty()) {
+                write(comment(title + QStringLiteral(": sem consulta de origem")));
+                continue;
+            }
+            writeStatement(title, family.sql, family.sourceParams(state));
+            if (family.lookups)
+                for (const FileFamily::Lookup &lookup : family.lookups(state))
+                    writeStatement(QStringLiteral("APOIO ") + family.listName, lookup.sql, lookup.params);
+        }
+    }
+}
+
+// The trial balance the run computes before writing its file, and what recalculating it by
+// itself (sigap-ro-cli balancete, "Recalcular") reads besides: the check for accounts
+// missing from the chart before, the check for postings on synthetic accounts after.
+void writeTrialBalanceStatements(Database &db, const RunState &state)
+{
+    StderrMessages messages;
+    TrialBalance balance(db, messages);
+    TrialBalance::GroupedStatements balancete;
+    const bool todas = state.todasEntidades();
+    if (!balance.groupedStatements(state.Mes, todas ? TrialBalance::Conjunto : TrialBalance::Isolado,
+                                   todas ? QStringLiteral("0") : state.Entidade, balancete))
+        throw BalanceError(QStringLiteral("Balancete do mês %1 sem consultas.").arg(state.mesTexto()));
+    writeStatement(QStringLiteral("BALANCETE ABERTURA"), balancete.opening, balancete.openingParams);
+    writeStatement(QStringLiteral("BALANCETE MOVIMENTO"), balancete.movement, balancete.movementParams);
+    writeStatement(QStringLiteral("RECALCULO CONTAS DO PLANO"), BalanceWorkspace::chartAccountsSql(), {});
+    writeStatement(QStringLiteral("RECALCULO CONTAS LANCADAS"), BalanceWorkspace::postedAccountsSql(), {});
+    writeStatement(QStringLiteral("RECALCULO LANCAMENTOS EM TITULOS"), lancamentosEmTitulosSql(), {});
+}
+
+// The general ledger of one account over the whole exercise.
+void writeRazaoStatements(Database &db, const QString &conta)
+{
+    RazaoFiltro filtro;
+    filtro.conta = conta;
+    const Razao razao(db, filtro);
+    const Razao::Consulta saldos = razao.saldosAnteriores();
+    const Razao::Consulta lancamentos = razao.lancamentosSql();
+    writeStatement(QStringLiteral("RAZAO SALDO ANTERIOR"), saldos.sql, saldos.params);
+    writeStatement(QStringLiteral("RAZAO LANCAMENTOS"), lancamentos.sql, lancamentos.params);
+}
+
+// The inconsistency checks of the month's computed trial balance of kind tipo.
+void writeInconsistencyStatements(Database &db, const RunState &state, int tipo)
+{
+    BalanceSelection sel;
+    sel.mes = state.Mes;
+    sel.tipo = tipo;
+    if (tipo == TrialBalance::Isolado)
+        sel.entidade = state.Entidade;
+    BalanceWorkspace ws(db);
+    fb::Params totalsParams;
+    const QString totals = ws.totalsSql(sel, ws.displayPeriod(sel).mes, totalsParams);
+    writeStatement(QStringLiteral("INCONSISTENCIAS TOTAIS"), totals, totalsParams);
+    InconsistencyChecks checks(db);
+    for (const InconsistencyChecks::Statement &st : checks.statements(sel.mes, sel.tipo, sel.entidade))
+        writeStatement(QStringLiteral("INCONSISTENCIAS ") + st.titulo, st.sql, st.params);
+}
+
+int writeScript(Database &db, const ConsultasOptions &options)
+{
+    // The run's state as the generation sets it before the first file.
+    RunState state;
+    state.Entidade = options.periodo.entidadeTexto();
+    if (db.anoExercicio().isEmpty())
+        throw fb::Error(QStringLiteral("Cadastro do cliente (CADCLI) vazio: exercício não encontrado."));
+    state.setPeriodo(options.periodo.mesTexto(), db.anoExercicio());
+
+    write(comment(QStringLiteral("Consultas de origem dos arquivos do SIGAP: mês %1, exercício %2, entidade %3")
+                      .arg(state.mesTexto(), state.exercicioTexto(), state.Entidade)));
+    writeSourceStatements(state);
+    writeTrialBalanceStatements(db, state);
+    if (options.razao)
+        writeRazaoStatements(db, *options.razao);
+    if (options.inconsistencias)
+        writeInconsistencyStatements(db, state, *options.inconsistencias);
+    std::fflush(stdout);
+    return ExitOk;
+}
+
 int runConsultas(const QStringList &args)
 {
     const ParsedOptions options =
@@ -87,104 +208,11 @@ int runConsultas(const QStringList &args)
         return printHelp(kHelp);
     if (!options.error.isEmpty())
         return usageError(options.error);
-
-    const MesEntidade periodo = parseMesEntidade(options);
-    if (!periodo.error.isEmpty())
-        return usageError(periodo.error);
-
-    const QString iniPath = iniPathOption(options);
-    if (!QFileInfo(iniPath).isFile()) {
-        err() << "Arquivo de configuração não encontrado: " << iniPath << "\n";
-        err().flush();
-        return ExitFailure;
-    }
-
-    try {
-        Database db{ZeltIni(iniPath)};
-        db.create();
-
-        // The run's state as the generation sets it before the first file.
-        RunState state;
-        state.Entidade = periodo.entidadeTexto();
-        if (db.anoExercicio().isEmpty())
-            throw fb::Error(QStringLiteral("Cadastro do cliente (CADCLI) vazio: exercício não encontrado."));
-        state.setPeriodo(periodo.mesTexto(), db.anoExercicio());
-
-        write(comment(QStringLiteral("Consultas de origem dos arquivos do SIGAP: mês %1, exercício %2, entidade %3")
-                          .arg(state.mesTexto(), state.exercicioTexto(), state.Entidade)));
-        using generators::Factory;
-        for (const QVector<Factory> *group :
-             {&generators::negocios(), &generators::complementares(), &generators::relacionamento()}) {
-            for (const Factory factory : *group) {
-                const FileFamily family = factory();
-                const QString title = QStringLiteral("ARQUIVO ") + family.listName;
-                if (family.sql.trimmed().isEmpty()) {
-                    write(comment(title + QStringLiteral(": sem consulta de origem")));
-                    continue;
-                }
-                writeStatement(title, family.sql, family.sourceParams(state));
-                // What the file reads once in place of per-record queries.
-                if (family.lookups)
-                    for (const FileFamily::Lookup &lookup : family.lookups(state))
-                        writeStatement(QStringLiteral("APOIO ") + family.listName, lookup.sql, lookup.params);
-            }
-        }
-
-        // The trial balance the run computes before writing its file.
-        StderrMessages messages;
-        TrialBalance balance(db, messages);
-        TrialBalance::GroupedStatements balancete;
-        const bool todas = state.todasEntidades();
-        if (!balance.groupedStatements(state.Mes, todas ? TrialBalance::Conjunto : TrialBalance::Isolado,
-                                       todas ? QStringLiteral("0") : state.Entidade, balancete))
-            throw BalanceError(QStringLiteral("Balancete do mês %1 sem consultas.").arg(state.mesTexto()));
-        writeStatement(QStringLiteral("BALANCETE ABERTURA"), balancete.opening, balancete.openingParams);
-        writeStatement(QStringLiteral("BALANCETE MOVIMENTO"), balancete.movement, balancete.movementParams);
-        // What recalculating it by itself (sigap-ro-cli balancete, "Recalcular") reads besides:
-        // the check for accounts missing from the chart before, the check for postings on
-        // synthetic accounts after.
-        writeStatement(QStringLiteral("RECALCULO CONTAS DO PLANO"), BalanceWorkspace::chartAccountsSql(), {});
-        writeStatement(QStringLiteral("RECALCULO CONTAS LANCADAS"), BalanceWorkspace::postedAccountsSql(), {});
-        writeStatement(QStringLiteral("RECALCULO LANCAMENTOS EM TITULOS"), lancamentosEmTitulosSql(), {});
-
-        // The general ledger of one account over the whole exercise.
-        if (options.has(QStringLiteral("razao"))) {
-            RazaoFiltro filtro;
-            filtro.conta = options.value(QStringLiteral("razao"));
-            const Razao razao(db, filtro);
-            const Razao::Consulta saldos = razao.saldosAnteriores();
-            const Razao::Consulta lancamentos = razao.lancamentosSql();
-            writeStatement(QStringLiteral("RAZAO SALDO ANTERIOR"), saldos.sql, saldos.params);
-            writeStatement(QStringLiteral("RAZAO LANCAMENTOS"), lancamentos.sql, lancamentos.params);
-        }
-
-        // The inconsistency checks of the month's computed trial balance.
-        if (options.has(QStringLiteral("inconsistencias"))) {
-            bool ok = false;
-            const int tipo = options.value(QStringLiteral("inconsistencias")).toInt(&ok);
-            if (!ok || tipo < TrialBalance::Isolado || tipo > TrialBalance::Consolidado)
-                return usageError(QStringLiteral("Tipo de balancete inválido: %1 (0, 1 ou 2).")
-                                      .arg(options.value(QStringLiteral("inconsistencias"))));
-            BalanceSelection sel;
-            sel.mes = state.Mes;
-            sel.tipo = tipo;
-            if (tipo == TrialBalance::Isolado)
-                sel.entidade = state.Entidade;
-            BalanceWorkspace ws(db);
-            fb::Params totalsParams;
-            const QString totals = ws.totalsSql(sel, ws.displayPeriod(sel).mes, totalsParams);
-            writeStatement(QStringLiteral("INCONSISTENCIAS TOTAIS"), totals, totalsParams);
-            InconsistencyChecks checks(db);
-            for (const InconsistencyChecks::Statement &st : checks.statements(sel.mes, sel.tipo, sel.entidade))
-                writeStatement(QStringLiteral("INCONSISTENCIAS ") + st.titulo, st.sql, st.params);
-        }
-    } catch (const std::exception &e) {
-        err() << "Erro: " << terminalText(errorMessage(e)) << "\n";
-        err().flush();
-        return ExitFailure;
-    }
-    std::fflush(stdout);
-    return ExitOk;
+    ConsultasOptions consultas;
+    QString error;
+    if (!parseConsultas(options, &consultas, &error))
+        return usageError(error);
+    return withDatabase(options, [&](Database &db) { return writeScript(db, consultas); });
 }
 
 const Registrar registrar({QStringLiteral("consultas"),

@@ -2,7 +2,6 @@
 #include "cli/clisupport.h"
 #include "cli/command.h"
 
-#include "config/zeltini.h"
 #include "data/database.h"
 #include "data/termination.h"
 #include "generation/run.h"
@@ -156,26 +155,32 @@ private:
 
 int usageError(const QString &message) { return refuseArguments(QStringLiteral("gerar"), message); }
 
-int runGerar(const QStringList &args)
+// What the command line asks for, checked.
+struct GerarOptions
 {
-    const ParsedOptions options = parseOptions(
-        args, {QStringLiteral("mes"), QStringLiteral("entidade"), QStringLiteral("pasta"), QStringLiteral("grupos"),
-               QStringLiteral("ini")},
-        {QStringLiteral("tempos")});
-    if (options.help)
-        return printHelp(kHelp);
-    if (!options.error.isEmpty())
-        return usageError(options.error);
-
-    const MesEntidade periodo = parseMesEntidade(options);
-    if (!periodo.error.isEmpty())
-        return usageError(periodo.error);
     RunOptions run;
+    qint64 entidade = 0; // 0: all entities
+    bool tempos = false;
+};
+
+// Reads gerar's options; on a refusal returns false with the Portuguese message in *error.
+bool parseGerar(const ParsedOptions &options, GerarOptions *parsed, QString *error)
+{
+    const MesEntidade periodo = parseMesEntidade(options);
+    if (!periodo.error.isEmpty()) {
+        *error = periodo.error;
+        return false;
+    }
+    RunOptions &run = parsed->run;
     run.mes = periodo.mesTexto();
     run.entidade = periodo.entidadeTexto();
+    parsed->entidade = periodo.entidade;
+    parsed->tempos = options.has(QStringLiteral("tempos"));
 
-    if (!options.has(QStringLiteral("pasta")) || options.value(QStringLiteral("pasta")).trimmed().isEmpty())
-        return usageError(QStringLiteral("Informe com --pasta a pasta onde os arquivos serão gerados."));
+    if (!options.has(QStringLiteral("pasta")) || options.value(QStringLiteral("pasta")).trimmed().isEmpty()) {
+        *error = QStringLiteral("Informe com --pasta a pasta onde os arquivos serão gerados.");
+        return false;
+    }
     run.pastaDestino = QFileInfo(options.value(QStringLiteral("pasta"))).absoluteFilePath();
 
     if (options.has(QStringLiteral("grupos"))) {
@@ -183,50 +188,45 @@ int runGerar(const QStringList &args)
         const QStringList grupos = options.value(QStringLiteral("grupos")).split(QLatin1Char(','), Qt::SkipEmptyParts);
         for (const QString &g : grupos) {
             const QString name = g.trimmed().toLower();
-            if (name == QLatin1String("negocios") || name == QLatin1String("negócios"))
+            if (name == QLatin1String("negocios") || name == QLatin1String("negócios")) {
                 run.negocios = true;
-            else if (name == QLatin1String("complementares"))
+            } else if (name == QLatin1String("complementares")) {
                 run.complementares = true;
-            else if (name == QLatin1String("relacionamento"))
+            } else if (name == QLatin1String("relacionamento")) {
                 run.relacionamento = true;
-            else
-                return usageError(QStringLiteral("Grupo de arquivos desconhecido: \"%1\" "
-                                                 "(use negocios, complementares, relacionamento).")
-                                      .arg(g.trimmed()));
+            } else {
+                *error = QStringLiteral("Grupo de arquivos desconhecido: \"%1\" "
+                                        "(use negocios, complementares, relacionamento).")
+                             .arg(g.trimmed());
+                return false;
+            }
         }
     }
+    return true;
+}
 
-    const QString iniPath = iniPathOption(options);
-    if (!QFileInfo(iniPath).isFile()) {
-        err() << "Arquivo de configuração não encontrado: " << iniPath << "\n";
-        err().flush();
+// Exit status of a run ended by a signal; the log of errors is not written then.
+int cancelled(int signal)
+{
+    err() << "Geração cancelada: o log de erros não foi gravado.\n";
+    err().flush();
+    return signal == SIGINT ? int(ExitCancelled) : termination::exitStatus(signal);
+}
+
+// The run itself, on an open database: the file table on stdout, its outcome as exit status.
+int generate(Database &db, const GerarOptions &options)
+{
+    if (options.entidade != 0 && !entityExists(db, options.entidade))
         return ExitFailure;
-    }
-
-    // From here on SIGINT, SIGTERM and SIGHUP cancel the job instead of ending the process
-    // in the middle of a file.
-    termination::Deferral deferral;
-    const auto cancelled = [](int signal) {
-        err() << "Geração cancelada: o log de erros não foi gravado.\n";
-        err().flush();
-        return signal == SIGINT ? int(ExitCancelled) : termination::exitStatus(signal);
-    };
+    if (termination::pending() != 0)
+        return cancelled(termination::pending());
 
     StderrMessages messages;
-    TerminalObserver observer(isatty(fileno(stdout)) != 0, options.has(QStringLiteral("tempos")));
+    TerminalObserver observer(isatty(fileno(stdout)) != 0, options.tempos);
     try {
-        Database db{ZeltIni(iniPath)};
-        db.create();
-
-        if (run.entidade != QLatin1String("00") && !entityExists(db, periodo.entidade))
-            return ExitFailure;
-
-        if (termination::pending() != 0)
-            return cancelled(termination::pending());
-
         GenerationRun generation(db, messages, observer);
         observer.setRun(&generation);
-        const RunOutcome outcome = generation.execute(run);
+        const RunOutcome outcome = generation.execute(options.run);
         observer.finish();
 
         // A signal that came after the last file was complete cancels nothing: the run's
@@ -246,15 +246,35 @@ int runGerar(const QStringList &args)
             err().flush();
             return ExitFailure;
         }
-    } catch (const std::exception &e) {
+    } catch (const std::exception &) {
+        // The progress line goes before the message; a signal's cancel is told as such.
         observer.finish();
         if (termination::pending() != 0)
             return cancelled(termination::pending());
-        err() << "Erro: " << terminalText(errorMessage(e)) << "\n";
-        err().flush();
-        return ExitFailure;
+        throw;
     }
     return ExitFailure;
+}
+
+int runGerar(const QStringList &args)
+{
+    const ParsedOptions options = parseOptions(
+        args, {QStringLiteral("mes"), QStringLiteral("entidade"), QStringLiteral("pasta"), QStringLiteral("grupos"),
+               QStringLiteral("ini")},
+        {QStringLiteral("tempos")});
+    if (options.help)
+        return printHelp(kHelp);
+    if (!options.error.isEmpty())
+        return usageError(options.error);
+    GerarOptions gerar;
+    QString error;
+    if (!parseGerar(options, &gerar, &error))
+        return usageError(error);
+
+    // From here on SIGINT, SIGTERM and SIGHUP cancel the job instead of ending the process
+    // in the middle of a file.
+    termination::Deferral deferral;
+    return withDatabase(options, [&](Database &db) { return generate(db, gerar); });
 }
 
 const Registrar registrar({QStringLiteral("gerar"),

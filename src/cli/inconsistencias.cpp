@@ -51,16 +51,16 @@ int run(const QStringList &args)
     if (!error.isEmpty()) {
         return refuseArguments(QStringLiteral("inconsistencias"), error);
     }
-    try {
-        Database db{ZeltIni(iniPathOption(options))};
-        db.create();
-        applySameCode(db, bal);
+    return withDatabase(options, [&](Database &db) {
+        QString refusal;
+        if (!applySameCode(db, bal, &refusal))
+            return refuseArguments(QStringLiteral("inconsistencias"), refusal);
         BalanceWorkspace ws(db);
         const int mostrado = ws.displayPeriod(bal.sel).mes; // the opening when both exist
         if (!ws.hasRows(bal.sel, mostrado)) {
             err() << kNadaEncontrado << "\n";
             err().flush();
-            return ExitWithDefects;
+            return int(ExitWithDefects);
         }
         InconsistencyChecks checks(db);
         const InconsistencyChecks::Result r =
@@ -68,16 +68,8 @@ int run(const QStringList &args)
         for (const QString &line : r.lines)
             out() << line << "\n";
         out().flush();
-        return r.found ? ExitWithDefects : ExitOk;
-    } catch (const BalanceError &e) {
-        err() << e.message() << "\n";
-        err().flush();
-        return ExitNotStarted;
-    } catch (const std::exception &e) {
-        err() << "Erro: " << errorMessage(e) << "\n";
-    }
-    err().flush();
-    return ExitFailure;
+        return int(r.found ? ExitWithDefects : ExitOk);
+    });
 }
 
 const Registrar registrar({QStringLiteral("inconsistencias"),

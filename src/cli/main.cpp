@@ -77,8 +77,7 @@ int main(int argc, char **argv)
     QStringList args = app.arguments().mid(1);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    // Without a command, or with one that does not exist, nothing was started: refused (2),
-    // with the usage on stderr, as every command refuses a bad argument.
+    // No command, or one the program does not know, is a refused command line.
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
         usage(args.isEmpty() ? err : out);
         return args.isEmpty() ? sigap::cli::ExitNotStarted : sigap::cli::ExitOk;

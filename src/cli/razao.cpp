@@ -4,14 +4,13 @@
 #include "cli/command.h"
 #include "cli/csv.h"
 
-#include "config/zeltini.h"
 #include "data/database.h"
 #include "reports/print/reportrender.h"
 #include "reports/razao.h"
 #include "reports/razaoreport.h"
 #include "sigap/valuehelpers.h"
 
-#include <exception>
+#include <memory>
 
 namespace sigap::cli {
 namespace {
@@ -56,6 +55,97 @@ QStringList csvFields(const RazaoLancamento &l)
             l.D_C};
 }
 
+int refuse(const QString &message)
+{
+    err() << message << "\n";
+    err().flush();
+    return ExitNotStarted;
+}
+
+// What the command line asks for, checked.
+struct RazaoOptions
+{
+    RazaoFiltro filtro;
+    int primeiraPagina = 1;
+    QString pdf; // empty: CSV only
+};
+
+// Reads razao's options; on a refusal returns false with the Portuguese message in *error.
+bool parseRazao(const ParsedOptions &options, RazaoOptions *parsed, QString *error)
+{
+    if (options.has(QStringLiteral("pagina"))) {
+        bool ok = false;
+        parsed->primeiraPagina = options.value(QStringLiteral("pagina")).trimmed().toInt(&ok);
+        if (!ok || parsed->primeiraPagina < 1) {
+            *error = QStringLiteral("Número da primeira página inválido: \"%1\". Informe um número inteiro a partir de 1.")
+                         .arg(options.value(QStringLiteral("pagina")));
+            return false;
+        }
+    }
+    parsed->pdf = options.value(QStringLiteral("pdf"));
+    if (options.has(QStringLiteral("pdf")) && parsed->pdf.trimmed().isEmpty()) {
+        *error = QStringLiteral("Informe o arquivo PDF a gravar em --pdf.");
+        return false;
+    }
+    RazaoFiltro &filtro = parsed->filtro;
+    filtro.conta = options.value(QStringLiteral("conta"));
+    filtro.entidade = options.value(QStringLiteral("entidade"));
+    filtro.de = options.value(QStringLiteral("de"));
+    filtro.ate = options.value(QStringLiteral("ate"));
+    filtro.vingrupo = options.value(QStringLiteral("vingrupo"));
+    filtro.vincodigo = options.value(QStringLiteral("vincodigo"));
+    return true;
+}
+
+// The ledger as CSV on stdout and, with --pdf, the printed ledger laid out and written page
+// by page as the postings are read.
+int writeLedger(Database &db, const RazaoOptions &options)
+{
+    std::unique_ptr<Razao> razao;
+    try {
+        razao = std::make_unique<Razao>(db, options.filtro);
+    } catch (const ValueError &e) {
+        return refuse(e.message()); // a date or account the filter cannot take
+    }
+    QTextStream &o = out();
+    writeCsv(o, {QStringLiteral("CONTA"), QStringLiteral("UG"), QStringLiteral("DATA"), QStringLiteral("HISTORICO"),
+                  QStringLiteral("DEBITO"), QStringLiteral("CREDITO"), QStringLiteral("SALDO_ANTERIOR"),
+                  QStringLiteral("DC_ANTERIOR"), QStringLiteral("SALDO"), QStringLiteral("DC")});
+    razao->abrir();
+    if (options.pdf.isEmpty()) {
+        RazaoLancamento l;
+        while (razao->proximo(l))
+            writeCsv(o, csvFields(l));
+        o.flush();
+        return ExitOk;
+    }
+    RazaoCabecalho cabecalho;
+    cabecalho.exercicio = db.anoExercicio();
+    cabecalho.linhaVinculo = linhaVinculo(options.filtro.vingrupo, options.filtro.vincodigo,
+                                          nomeVingrupo(db, options.filtro.vingrupo),
+                                          options.filtro.vincodigo.trimmed());
+    cabecalho.primeiraPagina = options.primeiraPagina;
+    QString error;
+    const bool saved = report::savePdf(
+        razaoReport(cabecalho),
+        [&](QVariantMap &row) {
+            RazaoLancamento l;
+            if (!razao->proximo(l))
+                return false;
+            writeCsv(o, csvFields(l));
+            row = razaoLinhaRelatorio(l);
+            return true;
+        },
+        options.pdf, &error);
+    o.flush();
+    if (!saved) {
+        err() << error << "\n";
+        err().flush();
+        return ExitFailure;
+    }
+    return ExitOk;
+}
+
 int run(const QStringList &args)
 {
     const ParsedOptions options = parseOptions(
@@ -64,86 +154,13 @@ int run(const QStringList &args)
                QStringLiteral("ini")});
     if (options.help)
         return printHelp(kHelp);
-    auto refuse = [](const QString &message) {
-        err() << message << "\n";
-        err().flush();
-        return int(ExitNotStarted);
-    };
     if (!options.error.isEmpty())
         return refuseArguments(QStringLiteral("razao"), options.error);
-
-    bool ok = true;
-    int primeiraPagina = 1;
-    if (options.has(QStringLiteral("pagina"))) {
-        primeiraPagina = options.value(QStringLiteral("pagina")).trimmed().toInt(&ok);
-        if (!ok || primeiraPagina < 1)
-            return refuse(QStringLiteral("Número da primeira página inválido: \"%1\". Informe um número inteiro a partir de 1.")
-                              .arg(options.value(QStringLiteral("pagina"))));
-    }
-    const QString pdf = options.value(QStringLiteral("pdf"));
-    if (options.has(QStringLiteral("pdf")) && pdf.trimmed().isEmpty())
-        return refuse(QStringLiteral("Informe o arquivo PDF a gravar em --pdf."));
-
-    RazaoFiltro filtro;
-    filtro.conta = options.value(QStringLiteral("conta"));
-    filtro.entidade = options.value(QStringLiteral("entidade"));
-    filtro.de = options.value(QStringLiteral("de"));
-    filtro.ate = options.value(QStringLiteral("ate"));
-    filtro.vingrupo = options.value(QStringLiteral("vingrupo"));
-    filtro.vincodigo = options.value(QStringLiteral("vincodigo"));
-
-    try {
-        Database db{ZeltIni(iniPathOption(options))};
-        std::unique_ptr<Razao> razao;
-        try {
-            razao = std::make_unique<Razao>(db, filtro);
-        } catch (const ValueError &e) {
-            return refuse(e.message());
-        }
-        db.create();
-        QTextStream &o = out();
-        writeCsv(o, {QStringLiteral("CONTA"), QStringLiteral("UG"), QStringLiteral("DATA"), QStringLiteral("HISTORICO"),
-                      QStringLiteral("DEBITO"), QStringLiteral("CREDITO"), QStringLiteral("SALDO_ANTERIOR"),
-                      QStringLiteral("DC_ANTERIOR"), QStringLiteral("SALDO"), QStringLiteral("DC")});
-        razao->abrir();
-        if (pdf.isEmpty()) {
-            RazaoLancamento l;
-            while (razao->proximo(l))
-                writeCsv(o, csvFields(l));
-        } else {
-            // The report is laid out and written page by page as the postings are read.
-            RazaoCabecalho cabecalho;
-            cabecalho.exercicio = db.anoExercicio();
-            cabecalho.linhaVinculo = linhaVinculo(filtro.vingrupo, filtro.vincodigo,
-                                                  nomeVingrupo(db, filtro.vingrupo), filtro.vincodigo.trimmed());
-            cabecalho.primeiraPagina = primeiraPagina;
-            QString error;
-            const bool saved = report::savePdf(
-                razaoReport(cabecalho),
-                [&](QVariantMap &row) {
-                    RazaoLancamento l;
-                    if (!razao->proximo(l))
-                        return false;
-                    writeCsv(o, csvFields(l));
-                    row = razaoLinhaRelatorio(l);
-                    return true;
-                },
-                pdf, &error);
-            if (!saved) {
-                o.flush();
-                err() << error << "\n";
-                err().flush();
-                return ExitFailure;
-            }
-        }
-        o.flush();
-        return ExitOk;
-    } catch (const std::exception &e) {
-        out().flush();
-        err() << "Erro: " << errorMessage(e) << "\n";
-        err().flush();
-        return ExitFailure;
-    }
+    RazaoOptions razao;
+    QString error;
+    if (!parseRazao(options, &razao, &error))
+        return refuse(error);
+    return withDatabase(options, [&](Database &db) { return writeLedger(db, razao); });
 }
 
 const Registrar registrar({QStringLiteral("razao"),

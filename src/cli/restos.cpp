@@ -4,7 +4,6 @@
 #include "cli/command.h"
 #include "cli/csv.h"
 
-#include "config/zeltini.h"
 #include "data/database.h"
 #include "registers/relatoriorestos.h"
 #include "registers/restospagar.h"
@@ -13,7 +12,6 @@
 
 #include <QGuiApplication>
 
-#include <exception>
 
 namespace sigap::cli {
 namespace {
@@ -128,20 +126,14 @@ int run(const QStringList &args)
     if (!pdf.isEmpty() && !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return usageError(QStringLiteral("o PDF não pode ser gerado neste ambiente"));
 
-    StderrMessages messages;
-    try {
-        Database db{ZeltIni(iniPathOption(options))};
-        db.create();
+    return withDatabase(options, [&](Database &db) {
+        StderrMessages messages;
         if (options.has(QStringLiteral("listar")))
             return listar(db, messages);
         if (options.has(QStringLiteral("corrigir-99")))
             return corrigir99(db, messages);
         return relatorio(db, messages, pdf);
-    } catch (const std::exception &e) {
-        err() << "Erro: " << errorMessage(e) << "\n";
-    }
-    err().flush();
-    return ExitFailure;
+    });
 }
 
 const Registrar registrar({QStringLiteral("restos"),

@@ -37,9 +37,7 @@ int run(const QStringList &args)
         return refuseArguments(QStringLiteral("titulos"),
                                options.error.isEmpty() ? QStringLiteral("A opção --pdf precisa de um valor.") : options.error);
     }
-    try {
-        Database db{ZeltIni(iniPathOption(options))};
-        db.create();
+    return withDatabase(options, [&](Database &db) {
         const QList<TituloPosting> postings = lancamentosEmTitulos(db);
         QTextStream &o = out();
         writeCsv(o, {QStringLiteral("UG"), QStringLiteral("SEQUENCIA"), QStringLiteral("DATA"), QStringLiteral("CONTA"),
@@ -54,15 +52,11 @@ int run(const QStringList &args)
             if (!writeReportPdf(printedDocument(relatorio1Report(), tituloRows(postings)), file, &error)) {
                 err() << "Erro: " << error << "\n";
                 err().flush();
-                return ExitFailure;
+                return int(ExitFailure);
             }
         }
-        return postings.isEmpty() ? ExitOk : ExitWithDefects;
-    } catch (const std::exception &e) {
-        err() << "Erro: " << errorMessage(e) << "\n";
-    }
-    err().flush();
-    return ExitFailure;
+        return int(postings.isEmpty() ? ExitOk : ExitWithDefects);
+    });
 }
 
 const Registrar registrar({QStringLiteral("titulos"),

@@ -167,8 +167,9 @@ RunOutcome GenerationRun::execute(const RunOptions &options)
     lock();
     m_log.clear();
     m_observer.fileProgress(0, 0);
-    m_overallTotal = (options.negocios ? 10 : 0) + (options.complementares ? 9 : 0)
-        + (options.relacionamento ? 2 : 0);
+    m_overallTotal = int((options.negocios ? generators::negocios().size() : 0)
+                         + (options.complementares ? generators::complementares().size() : 0)
+                         + (options.relacionamento ? generators::relacionamento().size() : 0));
     m_observer.overallProgress(0, m_overallTotal);
 
     // The files of the chosen groups, in their fixed order.

@@ -264,6 +264,111 @@ SourceTable::~SourceTable() = default;
 SourceTable::SourceTable(SourceTable &&) noexcept = default;
 SourceTable &SourceTable::operator=(SourceTable &&) noexcept = default;
 
+namespace {
+
+// How a column is kept, from the type of its first non-null cell.
+ColumnKind columnKind(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return ColumnKind::Int;
+    case QMetaType::Bool:
+        return ColumnKind::Bool;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return ColumnKind::Number;
+    case QMetaType::QDate:
+        return ColumnKind::Date;
+    case QMetaType::QTime:
+        return ColumnKind::Time;
+    case QMetaType::QDateTime:
+        return ColumnKind::Timestamp;
+    case QMetaType::QByteArray:
+        return ColumnKind::Bytes;
+    default:
+        return ColumnKind::Text;
+    }
+}
+
+// A number cell: fixed-point values keep their exact digits; anything whose text or number
+// the decimal form would not reproduce is kept as the cursor gave it.
+void encodeNumber(QByteArray &row, const fb::Cursor &cursor, int c)
+{
+    const QString text = cursor.text(c);
+    const double number = cursor.number(c);
+    fb::Decimal dec;
+    bool exact = true;
+    try {
+        dec = cursor.decimal(c);
+    } catch (const fb::Error &) {
+        exact = false; // a double in exponent form
+    }
+    if (exact && dec.scale >= 0 && dec.scale <= 18 && dec.toString() == text && dec.toDouble() == number) {
+        row.append(char(TagDecimal));
+        putSigned(row, dec.value);
+        row.append(char(quint8(dec.scale)));
+    } else if (fb::doubleText(number) == text) {
+        row.append(char(TagDouble));
+        row.append(reinterpret_cast<const char *>(&number), sizeof number);
+    } else {
+        row.append(char(TagDoubleText));
+        row.append(reinterpret_cast<const char *>(&number), sizeof number);
+        putText(row, text);
+    }
+}
+
+// Appends the non-null cell c of the cursor's current row, kept as its column's kind.
+void encodeCell(QByteArray &row, const fb::Cursor &cursor, int c, ColumnKind kind)
+{
+    switch (kind) {
+    case ColumnKind::Unknown:
+    case ColumnKind::Text:
+        row.append(char(TagText));
+        putText(row, cursor.text(c));
+        break;
+    case ColumnKind::Int:
+        row.append(char(TagInt));
+        putSigned(row, cursor.int64(c));
+        break;
+    case ColumnKind::Bool:
+        row.append(char(TagBool));
+        row.append(char(cursor.int64(c) ? 1 : 0));
+        break;
+    case ColumnKind::Number:
+        encodeNumber(row, cursor, c);
+        break;
+    case ColumnKind::Date:
+        row.append(char(TagDate));
+        putSigned(row, cursor.date(c).toJulianDay());
+        break;
+    case ColumnKind::Time:
+        row.append(char(TagTime));
+        putVarint(row, quint64(qMax(0, cursor.time(c).msecsSinceStartOfDay())));
+        break;
+    case ColumnKind::Timestamp: {
+        const QDateTime ts = cursor.timestamp(c);
+        row.append(char(TagTimestamp));
+        putSigned(row, ts.date().toJulianDay());
+        putVarint(row, quint64(qMax(0, ts.time().msecsSinceStartOfDay())));
+        break;
+    }
+    case ColumnKind::Bytes: {
+        const QByteArray bytes = cursor.blob(c);
+        row.append(char(TagBytes));
+        putVarint(row, quint64(bytes.size()));
+        row.append(bytes);
+        break;
+    }
+    }
+}
+
+} // namespace
+
 SourceTable SourceTable::fetch(fb::Cursor &cursor, const std::function<bool()> &stop)
 {
     SourceTable table;
@@ -294,104 +399,9 @@ SourceTable SourceTable::fetch(fb::Cursor &cursor, const std::function<bool()> &
                 continue;
             }
             ColumnKind &kind = kinds[size_t(c)];
-            if (kind == ColumnKind::Unknown) {
-                switch (cursor.value(c).typeId()) {
-                case QMetaType::Int:
-                case QMetaType::UInt:
-                case QMetaType::LongLong:
-                case QMetaType::ULongLong:
-                case QMetaType::Short:
-                case QMetaType::UShort:
-                    kind = ColumnKind::Int;
-                    break;
-                case QMetaType::Bool:
-                    kind = ColumnKind::Bool;
-                    break;
-                case QMetaType::Double:
-                case QMetaType::Float:
-                    kind = ColumnKind::Number;
-                    break;
-                case QMetaType::QDate:
-                    kind = ColumnKind::Date;
-                    break;
-                case QMetaType::QTime:
-                    kind = ColumnKind::Time;
-                    break;
-                case QMetaType::QDateTime:
-                    kind = ColumnKind::Timestamp;
-                    break;
-                case QMetaType::QByteArray:
-                    kind = ColumnKind::Bytes;
-                    break;
-                default:
-                    kind = ColumnKind::Text;
-                    break;
-                }
-            }
-            switch (kind) {
-            case ColumnKind::Unknown:
-            case ColumnKind::Text:
-                row.append(char(TagText));
-                putText(row, cursor.text(c));
-                break;
-            case ColumnKind::Int:
-                row.append(char(TagInt));
-                putSigned(row, cursor.int64(c));
-                break;
-            case ColumnKind::Bool:
-                row.append(char(TagBool));
-                row.append(char(cursor.int64(c) ? 1 : 0));
-                break;
-            case ColumnKind::Number: {
-                // Fixed-point values keep their exact digits; anything whose text or number
-                // the decimal form would not reproduce is kept as the cursor gave it.
-                const QString text = cursor.text(c);
-                const double number = cursor.number(c);
-                fb::Decimal dec;
-                bool exact = true;
-                try {
-                    dec = cursor.decimal(c);
-                } catch (const fb::Error &) {
-                    exact = false; // a double in exponent form
-                }
-                if (exact && dec.scale >= 0 && dec.scale <= 18 && dec.toString() == text
-                    && dec.toDouble() == number) {
-                    row.append(char(TagDecimal));
-                    putSigned(row, dec.value);
-                    row.append(char(quint8(dec.scale)));
-                } else if (fb::doubleText(number) == text) {
-                    row.append(char(TagDouble));
-                    row.append(reinterpret_cast<const char *>(&number), sizeof number);
-                } else {
-                    row.append(char(TagDoubleText));
-                    row.append(reinterpret_cast<const char *>(&number), sizeof number);
-                    putText(row, text);
-                }
-                break;
-            }
-            case ColumnKind::Date:
-                row.append(char(TagDate));
-                putSigned(row, cursor.date(c).toJulianDay());
-                break;
-            case ColumnKind::Time:
-                row.append(char(TagTime));
-                putVarint(row, quint64(qMax(0, cursor.time(c).msecsSinceStartOfDay())));
-                break;
-            case ColumnKind::Timestamp: {
-                const QDateTime ts = cursor.timestamp(c);
-                row.append(char(TagTimestamp));
-                putSigned(row, ts.date().toJulianDay());
-                putVarint(row, quint64(qMax(0, ts.time().msecsSinceStartOfDay())));
-                break;
-            }
-            case ColumnKind::Bytes: {
-                const QByteArray bytes = cursor.blob(c);
-                row.append(char(TagBytes));
-                putVarint(row, quint64(bytes.size()));
-                row.append(bytes);
-                break;
-            }
-            }
+            if (kind == ColumnKind::Unknown)
+                kind = columnKind(cursor.value(c));
+            encodeCell(row, cursor, c, kind);
         }
         t.appendRow(row);
     }

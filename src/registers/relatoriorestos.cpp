@@ -10,7 +10,6 @@
 #include "sigap/valuehelpers.h"
 
 #include <QFile>
-#include <QHash>
 #include <QRegularExpression>
 
 #include <functional>
@@ -33,13 +32,6 @@ struct Linha
 {
     QString nempg, data, valor, nome, catec, cfpro;
 };
-
-// Codes of the court's chart are compared right-padded with zeros to fifteen characters,
-// so that a category's eleven-character code finds its fifteen-digit account.
-QString pad15(const QString &code)
-{
-    return code.size() >= 15 ? code : code + QString(15 - code.size(), QLatin1Char('0'));
-}
 
 class Writer
 {
@@ -116,9 +108,44 @@ QString RelatorioRestos::valorTexto(const QString &vademText)
 
 QString RelatorioRestos::contaCategoria(const QString &catec)
 {
-    return QStringLiteral("3") + catec.mid(0, 1) + catec.mid(2, 1) + catec.mid(4, 2) + catec.mid(7, 2)
-        + catec.mid(10, 2) + QStringLiteral("00");
+    return contaDespesaTce(catec.mid(0, 1) + catec.mid(2, 1) + catec.mid(4, 2) + catec.mid(7, 2) + catec.mid(10, 2)
+                           + QStringLiteral("00"));
 }
+
+void RelatorioRestos::ContasDespesa::add(const QString &balco, const QString &grupo)
+{
+    const QString key = COMPLETA_ZEROS(balco.trimmed(), 15);
+    if (!m_grupos.contains(key))
+        m_grupos.insert(key, grupo);
+}
+
+const QString *RelatorioRestos::ContasDespesa::grupo(const QString &code) const
+{
+    const auto it = m_grupos.constFind(COMPLETA_ZEROS(code, 15));
+    return it == m_grupos.constEnd() ? nullptr : &it.value();
+}
+
+RelatorioRestos::Categoria RelatorioRestos::verificaCategoria(const QString &catec, const ContasDespesa &contas)
+{
+    QString code = contaCategoria(catec);
+    const QString *grupo = contas.grupo(code);
+    if (grupo)
+        return grupo->trimmed().isEmpty() ? Categoria::InformeSubelemento : Categoria::Valida;
+    int p = 9;
+    while (!grupo && p > 1) {
+        if (!code.trimmed().isEmpty() && code.size() >= p)
+            code[p - 1] = QLatin1Char('0');
+        --p;
+        grupo = contas.grupo(code);
+    }
+    if (p > 1 && !grupo->trimmed().isEmpty())
+        return Categoria::Valida;
+    // Found once the sub-element's digits are zeroed: the account exists, the sub-element is
+    // what is wrong.
+    return p >= 7 ? Categoria::InformeSubelemento : Categoria::NaoExiste;
+}
+
+bool RelatorioRestos::funcionalIncompleta(const QString &cfpro) { return TIRA_MASCARA(cfpro).trimmed().size() < 13; }
 
 RelatorioRestosResult RelatorioRestos::run(Messages &messages)
 {
@@ -191,40 +218,23 @@ RelatorioRestosResult RelatorioRestos::run(Messages &messages)
                 &formatoB);
 
         // Row checks against the court's expense accounts.
-        QHash<QString, QString> contas; // padded BALCO -> GRUPO
+        ContasDespesa contas;
         m_db.select(QStringLiteral("SELECT BALCO,GRUPO FROM CONPLA_TCE WHERE BALCO LIKE '3%'"), {},
-                    [&](const fb::Cursor &c) {
-                        const QString key = pad15(c.text(0).trimmed());
-                        if (!contas.contains(key))
-                            contas.insert(key, c.text(1));
-                    });
+                    [&](const fb::Cursor &c) { contas.add(c.text(0), c.text(1)); });
         rows(QString(), [&](const Linha &l) {
-            // Category: the account of the category, else with positions 9 down to 2 zeroed
-            // one after the other until an account is found.
-            QString code = contaCategoria(l.catec);
-            auto found = contas.constFind(pad15(code));
-            if (found != contas.constEnd()) {
-                if (found.value().trimmed().isEmpty()) {
-                    out.line(QStringLiteral("<<  CATEGORIA INVÁLIDA (Informe o subelemento) >> "));
-                    commitment(formatoC(l));
-                }
-            } else {
-                int p = 9;
-                while (found == contas.constEnd() && p > 1) {
-                    if (!code.trimmed().isEmpty() && code.size() >= p)
-                        code[p - 1] = QLatin1Char('0');
-                    --p;
-                    found = contas.constFind(pad15(code));
-                }
-                if (p == 1 || found.value().trimmed().isEmpty()) {
-                    out.line(p >= 7 ? QStringLiteral("<<  CATEGORIA INVÁLIDA (Informe o subelemento) >> ")
-                                    : QStringLiteral("<<  CATEGORIA INVÁLIDA (NÃO EXISTE NA TABELA DO TCM) >> "));
-                    commitment(formatoC(l));
-                }
+            switch (verificaCategoria(l.catec, contas)) {
+            case Categoria::Valida:
+                break;
+            case Categoria::InformeSubelemento:
+                out.line(QStringLiteral("<<  CATEGORIA INVÁLIDA (Informe o subelemento) >> "));
+                commitment(formatoC(l));
+                break;
+            case Categoria::NaoExiste:
+                out.line(QStringLiteral("<<  CATEGORIA INVÁLIDA (NÃO EXISTE NA TABELA DO TCM) >> "));
+                commitment(formatoC(l));
+                break;
             }
-            // Functional classification: function, subfunction, programme and
-            // project/activity need 2 + 3 + 4 + 4 digits.
-            if (TIRA_MASCARA(l.cfpro).trimmed().size() < 13) {
+            if (funcionalIncompleta(l.cfpro)) {
                 out.line(QStringLiteral("<<  FUNCIONAL INVÁLIDA (") + l.cfpro + QStringLiteral(") >> "));
                 commitment(formatoC(l));
             }

@@ -6,6 +6,7 @@
 #include "reports/report.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -42,9 +43,35 @@ public:
     static QString dataTexto(const QDateTime &datae);
     static QString valorTexto(const QString &vademText);
 
-    // The court's account code of a category (masked "9.9.99.99.99"): "3", then the digits
-    // of category, group, modality, element and sub-element, then "00".
+    // The court's account code of a category (masked "9.9.99.99.99"): the expense account
+    // (contaDespesaTce) of the digits of category, group, modality, element and
+    // sub-element followed by "00"; a shorter category gives a shorter code.
     static QString contaCategoria(const QString &catec);
+
+    // The court's expense accounts, BALCO to GRUPO; codes are compared completed with zeros
+    // to fifteen characters, so that a category's eleven-character code finds its account.
+    class ContasDespesa
+    {
+    public:
+        void add(const QString &balco, const QString &grupo); // the first row of a code counts
+        const QString *grupo(const QString &code) const;      // nullptr when there is no account
+    private:
+        QHash<QString, QString> m_grupos;
+    };
+
+    // What the category check of a row finds.
+    enum class Categoria {
+        Valida,             // an account with a GRUPO: nothing to write
+        InformeSubelemento, // "CATEGORIA INVÁLIDA (Informe o subelemento)"
+        NaoExiste,          // "CATEGORIA INVÁLIDA (NÃO EXISTE NA TABELA DO TCM)"
+    };
+    // The category's account, else the code with its positions 9 down to 2 zeroed one after
+    // the other until an account is found; an account without GRUPO, or none, is a finding.
+    static Categoria verificaCategoria(const QString &catec, const ContasDespesa &contas);
+
+    // A functional classification with fewer than 13 digits once unmasked (function,
+    // subfunction, programme and project/activity need 2 + 3 + 4 + 4).
+    static bool funcionalIncompleta(const QString &cfpro);
 
 private:
     Database &m_db;

@@ -1,7 +1,7 @@
 // A small band report engine: a report is a page header, nested groups with header and
 // footer bands, a detail band and a page footer, laid out over rows of named values.
-// Layout happens here, in millimetres; measuring text and drawing belong to the desktop
-// (reports/ui), which hands a TextMeasure in and draws the resulting pages.
+// Layout happens here, in millimetres; measuring text with real fonts and drawing belong to
+// the print library (reports/print), which hands a TextMeasure in and draws the pages.
 #pragma once
 
 #include <QByteArray>

@@ -331,8 +331,9 @@ QString nivelConta(const QString &code)
     return nivel;
 }
 
+QString contaDespesaTce(const QString &natureza) { return QLatin1Char('3') + natureza.left(14); }
+
 namespace {
-QString contaDespesa(const QString &code) { return QLatin1Char('3') + code.left(14); }
 
 QString rightTrimmed(const QString &s)
 {
@@ -359,7 +360,7 @@ QString CONSULTA_CONPLA_TCE(Database &db, const QString &kind, const QString &co
     bool found = false;
     QString titco, tipo;
     db.select(QStringLiteral("SELECT * FROM CONPLA_TCE WHERE BALCO = :BALCO"),
-              {{QStringLiteral("BALCO"), contaDespesa(code)}}, [&](const fb::Cursor &c) {
+              {{QStringLiteral("BALCO"), contaDespesaTce(code)}}, [&](const fb::Cursor &c) {
                   if (found)
                       return;
                   found = true;
@@ -387,7 +388,7 @@ ContaTceCache::ContaTceCache(Database &db)
 
 QString ContaTceCache::lookup(const QString &kind, const QString &code) const
 {
-    const auto it = m_contas.constFind(rightTrimmed(contaDespesa(code)));
+    const auto it = m_contas.constFind(rightTrimmed(contaDespesaTce(code)));
     if (it == m_contas.constEnd())
         return QString();
     return answer(kind, code, it->titco, it->tipo);

@@ -52,8 +52,12 @@ FiltroSql MONTA_FILTRO_PARAMETROS(const QString &field, const QString &words,
 int DIAS_NO_MES(int month, int year);
 QString ULTIMO_DIA_MES(const QString &month, const QString &year); // throws ValueError
 bool ANO_BISSEXTO(int year);
+// The court's expense account of an expense nature (the digits of category, group,
+// modality, element and sub-element): the expense class "3" followed by the nature's first
+// 14 characters. The rubrica file and the remaining-payables report look accounts up so.
+QString contaDespesaTce(const QString &natureza);
 // Title ("N"), type ("T") or level ("NV") of an expense account of the court's chart:
-// account "3" + the first 14 characters of the code.
+// account contaDespesaTce(code).
 QString CONSULTA_CONPLA_TCE(Database &db, const QString &kind, const QString &code);
 // The level part of CONSULTA_CONPLA_TCE ("01".."10" or ""), which needs no database.
 QString nivelConta(const QString &code);

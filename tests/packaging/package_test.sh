@@ -14,14 +14,15 @@ fail() { echo "FALHOU: $*" >&2; exit 1; }
 
 # A package of its own, so that a package built by hand in the build folder is left alone.
 (cd "$BUILD" && cpack -G DEB -B "$WORK/pacote" >"$WORK/cpack.log" 2>&1) || { cat "$WORK/cpack.log" >&2; fail "cpack"; }
-DEB="$WORK/pacote/sigap-ro_${VERSION}_amd64.deb"
+ARCH=$(dpkg --print-architecture)
+DEB="$WORK/pacote/sigap-ro_${VERSION}_${ARCH}.deb"
 [ -f "$DEB" ] || { ls -l "$WORK/pacote" >&2; fail "pacote $DEB não gerado"; }
 
 info=$(dpkg-deb --field "$DEB")
 field() { printf '%s\n' "$info" | sed -n "s/^$1: //p"; }
 [ "$(field Package)" = sigap-ro ] || fail "Package: $(field Package)"
 [ "$(field Version)" = "$VERSION" ] || fail "Version: $(field Version)"
-[ "$(field Architecture)" = amd64 ] || fail "Architecture: $(field Architecture)"
+[ "$(field Architecture)" = "$ARCH" ] || fail "Architecture: $(field Architecture)"
 depends=$(field Depends)
 # Computed from the binaries (Qt, the database client) and added for run time.
 for dep in libqt6widgets6 libqt6core6 libfbclient2 libc6 firebird3.0-server-core qt6-translations-l10n fonts-dejavu-core; do

@@ -3,6 +3,7 @@
 
 #include "balance/balanceworkspace.h"
 #include "data/database.h"
+#include "support/courtchart.h"
 #include "support/testinstallation.h"
 
 #include <QDate>
@@ -19,49 +20,28 @@ protected:
     // Entity and its AUDESP code.
     void entity(int empresa, const QVariant &codaudesp, const char *geraAudesp = "N")
     {
-        inst.insert(QStringLiteral("TABEMPRESA"), {{QStringLiteral("EMPRESA"), empresa},
-                                                   {QStringLiteral("NOME"), QStringLiteral("ENTIDADE %1").arg(empresa)},
-                                                   {QStringLiteral("CODAUDESP"), codaudesp},
-                                                   {QStringLiteral("GERA_AUDESP"), QString::fromLatin1(geraAudesp)}});
+        chart.entity(empresa, codaudesp, geraAudesp);
     }
 
     // An account of the chart: tipo "A" analytic or "S" synthetic, grupo "F", "P", "C" or "O",
-    // nature "D"/"C" (empty for synthetic accounts).
+    // nature "D"/"C" (empty for synthetic accounts); titled "TITULO " + its code.
     void account(const QString &balco, const char *tipo, const char *grupo, const char *dc,
                  const QString &especific = QString())
     {
-        inst.insert(QStringLiteral("CONPLA_TCE"), {{QStringLiteral("BALCO"), balco},
-                                                   {QStringLiteral("N1"), balco.left(1) + QStringLiteral("00000000000000")},
-                                                   {QStringLiteral("TIPO"), QString::fromLatin1(tipo)},
-                                                   {QStringLiteral("GRUPO"), QString::fromLatin1(grupo)},
-                                                   {QStringLiteral("D_C"), QString::fromLatin1(dc)},
-                                                   {QStringLiteral("TITCO"), QStringLiteral("TITULO ") + balco},
-                                                   {QStringLiteral("ESPECIFIC"), especific}});
+        chart.account(balco, balco.left(1) + QStringLiteral("00000000000000"), tipo, grupo, dc,
+                      QStringLiteral("TITULO ") + balco, especific);
     }
 
     // A stored trial balance row; values as doubles, as the table holds them.
     void row(int mes, int ug, const QString &balco, double si, double debit, double credi, double sf)
     {
-        inst.insert(QStringLiteral("CONPLA_TCE_MES"), {{QStringLiteral("MES"), mes},
-                                                       {QStringLiteral("UG"), ug},
-                                                       {QStringLiteral("BALCO"), balco},
-                                                       {QStringLiteral("SALDO_INICIAL"), si},
-                                                       {QStringLiteral("DEBIT"), debit},
-                                                       {QStringLiteral("CREDI"), credi},
-                                                       {QStringLiteral("SALDO_FINAL"), sf}});
+        chart.row(mes, ug, balco, si, debit, credi, sf);
     }
 
     void post(int ug, const QDate &date, const QString &balco, const char *debit, const char *credit,
               const QString &discri = QString())
     {
-        inst.insert(QStringLiteral("CONDIA_TCE"), {{QStringLiteral("SEQUENCIA"), ++m_seq},
-                                                   {QStringLiteral("UG"), ug},
-                                                   {QStringLiteral("DATAE"), date},
-                                                   {QStringLiteral("BALCO"), balco},
-                                                   {QStringLiteral("DEBIT"), QString::fromLatin1(debit)},
-                                                   {QStringLiteral("CREDI"), QString::fromLatin1(credit)},
-                                                   {QStringLiteral("DISCRI"), discri},
-                                                   {QStringLiteral("IE"), 0}});
+        chart.post(ug, date, balco, debit, credit, 0, discri);
     }
 
     // CADCLI's state, trial-balance mode and main entity.
@@ -81,10 +61,10 @@ protected:
     }
 
     TempInstallation inst;
+    CourtChart chart{inst};
 
 private:
     std::unique_ptr<Database> m_db;
-    int m_seq = 0;
 };
 
 // The small chart the workspace, command and window tests share: a synthetic title over a cash

@@ -10,6 +10,7 @@
 #include "reports/ui/frmaguarde.h"
 #include "reports/ui/frmpesquisaempresa.h"
 #include "reports/ui/frmrazao.h"
+#include "sigap/entitycode.h"
 #include "sigap/ui/artwork.h"
 #include "sigap/ui/messageboxmessages.h"
 
@@ -24,6 +25,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
@@ -526,8 +528,7 @@ void TfrmBalanceteAUDESP::RzMesChange()
         COMBOTIPO->setCurrentIndex(TrialBalance::Isolado);
     }
     COMBOTIPOChange();
-    const QList<QVariantMap> cli = m_db.rows(QStringLiteral("SELECT EMPRESA FROM CADCLI"));
-    editempresa->setText(cli.isEmpty() ? QString() : cli.first().value(QStringLiteral("EMPRESA")).toString().trimmed());
+    editempresa->setText(mainEntity(m_db));
     editempresaExit2();
 }
 
@@ -547,14 +548,10 @@ void TfrmBalanceteAUDESP::COMBOTIPOChange()
 
 void TfrmBalanceteAUDESP::editempresaExit2()
 {
-    static bool busy = false; // the look-up moves the focus: no second check meanwhile
-    if (busy)
+    // The look-up moves the focus, which would check the entity again meanwhile.
+    if (m_checkingEntity)
         return;
-    busy = true;
-    struct Reset
-    {
-        ~Reset() { busy = false; }
-    } reset;
+    const QScopedValueRollback<bool> checking(m_checkingEntity, true);
     if (editempresa->text().trimmed().isEmpty()) {
         LABELEMPRESA->clear();
         return;

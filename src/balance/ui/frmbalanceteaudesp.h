@@ -159,6 +159,7 @@ private:
     bool m_shown = false;
     int m_displayMes = 0;
     BalanceTotals m_totals;
+    bool m_checkingEntity = false; // editempresaExit2 in progress
 };
 
 } // namespace sigap

@@ -38,6 +38,9 @@ struct PlainCatalog
     QString nameTable;   // "TABPODER"
 };
 
+// Fields of the plain catalogs, in file order (patIdentificador in projeto/atividade only).
+enum PlainField { PlainEntidade, PlainMovimento, PlainExercicio, PlainCodigo, PlainNome, PlainIdentificador };
+
 FileFamily plainCatalog(const PlainCatalog &c, bool projetoAtividade)
 {
     FileFamily family;
@@ -65,16 +68,16 @@ FileFamily plainCatalog(const PlainCatalog &c, bool projetoAtividade)
         family.fields.append({QStringLiteral("patIdentificador"), FieldKind::Text, 2});
 
     family.fill = [=](const SourceRow &row, Record &record, FillContext &context) {
-        fillEntityCode(row, entityColumn, record, 0, context);
-        record.setDate(1, context.movementDate());
-        record.setText(2, context.state().exercicioTexto());
-        record.setText(3, digits(row.text(codeColumn)));
-        record.setText(4, plain(row.text(nameColumn)));
+        fillEntityCode(row, entityColumn, record, PlainEntidade, context);
+        record.setDate(PlainMovimento, context.movementDate());
+        record.setText(PlainExercicio, context.state().exercicioTexto());
+        record.setText(PlainCodigo, digits(row.text(codeColumn)));
+        record.setText(PlainNome, plain(row.text(nameColumn)));
         if (projetoAtividade) {
-            if (record.text(4).size() < 10)
+            if (record.text(PlainNome).size() < 10)
                 context.log(QStringLiteral("NOME DO PROJETO ATIVIDADE COM MENOS DE 10 CARACTERES"),
                             QStringLiteral("MÓDULO CONTAS - CADASTROS AUXILIARES > TABELAS DA DESPESA "));
-            record.setText(5, QStringLiteral("02"));
+            record.setText(PlainIdentificador, QStringLiteral("02"));
         }
     };
     return family;
@@ -92,6 +95,21 @@ QString twoDigits(const QString &text)
     const QString body = QStringLiteral("%1").arg(n < 0 ? -n : n, 2, 10, QLatin1Char('0'));
     return n < 0 ? QLatin1Char('-') + body : body;
 }
+
+enum UnidOrcField {
+    UorEntidade,
+    UorMovimento,
+    UorExercicio,
+    UorOrgao,
+    UorUnidade,
+    UorNome,
+    UorIdentificador,
+    UorCNPJ,
+};
+
+enum RecursoField { RecEntidade, RecMovimento, RecCodigo, RecNome, RecFinalidade };
+
+enum RubricaField { RubEntidade, RubMovimento, RubExercicio, RubCodigo, RubEspecificacao, RubTipoNivel, RubNumeroNivel };
 
 } // namespace
 
@@ -164,25 +182,25 @@ FileFamily UnidOrc()
         {QStringLiteral("uorCNPJ"), FieldKind::Text, 18},
     };
     family.fill = [](const SourceRow &row, Record &record, FillContext &context) {
-        fillEntityCode(row, QStringLiteral("UORCODIGOENTIDADE"), record, 0, context);
-        record.setDate(1, context.movementDate());
-        record.setText(2, context.state().exercicioTexto());
-        record.setText(3, digits(row.text(QStringLiteral("UORCODIGOORGAO"))));
-        record.setText(4, digits(row.text(QStringLiteral("UORCODIGOUNIDADEORCAMENTARIA"))));
-        record.setText(5, plain(row.text(QStringLiteral("UORNOMEUNIDADEORCAMENTARIA"))));
+        fillEntityCode(row, QStringLiteral("UORCODIGOENTIDADE"), record, UorEntidade, context);
+        record.setDate(UorMovimento, context.movementDate());
+        record.setText(UorExercicio, context.state().exercicioTexto());
+        record.setText(UorOrgao, digits(row.text(QStringLiteral("UORCODIGOORGAO"))));
+        record.setText(UorUnidade, digits(row.text(QStringLiteral("UORCODIGOUNIDADEORCAMENTARIA"))));
+        record.setText(UorNome, plain(row.text(QStringLiteral("UORNOMEUNIDADEORCAMENTARIA"))));
 
         const QString identificador = row.text(QStringLiteral("UORIDENTIFICADOR"));
         if (identificador.trimmed().isEmpty())
             context.log(QStringLiteral("CAMPO IDENTIFICADOR NÃO PODE SER VAZIO"),
                         QStringLiteral("MÓDULO TCE/RO - PARÂMETROS DAS UNIDADES ORÇAMENTARIAS "));
         else
-            record.setText(6, twoDigits(identificador));
+            record.setText(UorIdentificador, twoDigits(identificador));
 
         const QString cnpj = row.text(QStringLiteral("UORCNPJ"));
         if (cnpj.trimmed().isEmpty())
             context.log(QStringLiteral("CAMPO cnpj NÃO PODE SER VAZIO"), kResolverParametrosEntidade);
         else
-            record.setText(7, digits(cnpj));
+            record.setText(UorCNPJ, digits(cnpj));
     };
     return family;
 }
@@ -207,11 +225,11 @@ FileFamily Recurso()
         {QStringLiteral("recFinalidadeRecursoVinculado"), FieldKind::Text, 40},
     };
     family.fill = [](const SourceRow &row, Record &record, FillContext &context) {
-        fillEntityCode(row, QStringLiteral("RECCODIGOENTIDADE"), record, 0, context);
-        record.setDate(1, context.movementDate());
-        record.setText(2, digits(row.text(QStringLiteral("RECCODIGORECURSOVINCULADO"))));
-        record.setText(3, plain(row.text(QStringLiteral("RECNOMERECURSOVINCULADO"))));
-        record.setText(4, plain(row.text(QStringLiteral("RECFINALIDADERECURSOVINCULADO"))));
+        fillEntityCode(row, QStringLiteral("RECCODIGOENTIDADE"), record, RecEntidade, context);
+        record.setDate(RecMovimento, context.movementDate());
+        record.setText(RecCodigo, digits(row.text(QStringLiteral("RECCODIGORECURSOVINCULADO"))));
+        record.setText(RecNome, plain(row.text(QStringLiteral("RECNOMERECURSOVINCULADO"))));
+        record.setText(RecFinalidade, plain(row.text(QStringLiteral("RECFINALIDADERECURSOVINCULADO"))));
     };
     return family;
 }
@@ -255,25 +273,25 @@ FileFamily RubricaDespesa()
     family.prepare = [contas](FillContext &context) { *contas = std::make_unique<ContaTceCache>(context.db()); };
     family.lookups = [](const RunState &) { return QVector<FileFamily::Lookup>{{ContaTceCache::sql(), {}}}; };
     family.fill = [contas](const SourceRow &row, Record &record, FillContext &context) {
-        fillEntityCode(row, QStringLiteral("RUBCODIGOENTIDADE"), record, 0, context);
-        record.setDate(1, context.movementDate());
-        record.setText(2, context.state().exercicioTexto());
-        record.setText(3, COMPLETA_ZEROS(digits(row.text(QStringLiteral("RUBCODIGORUBRICA"))), 15));
+        fillEntityCode(row, QStringLiteral("RUBCODIGOENTIDADE"), record, RubEntidade, context);
+        record.setDate(RubMovimento, context.movementDate());
+        record.setText(RubExercicio, context.state().exercicioTexto());
+        record.setText(RubCodigo, COMPLETA_ZEROS(digits(row.text(QStringLiteral("RUBCODIGORUBRICA"))), 15));
 
         // Title, type and level of account "3" + the stored code; all three empty when the
         // account does not exist.
         const ContaTceCache &cache = **contas;
-        const QString code = record.text(3);
-        record.setText(4, plain(cache.lookup(QStringLiteral("N"), code)));
-        record.setText(5, plain(cache.lookup(QStringLiteral("T"), code)));
-        record.setText(6, plain(cache.lookup(QStringLiteral("NV"), code)));
+        const QString code = record.text(RubCodigo);
+        record.setText(RubEspecificacao, plain(cache.lookup(QStringLiteral("N"), code)));
+        record.setText(RubTipoNivel, plain(cache.lookup(QStringLiteral("T"), code)));
+        record.setText(RubNumeroNivel, plain(cache.lookup(QStringLiteral("NV"), code)));
 
         const QString resolver = QStringLiteral("DIARIO RAZÃO ");
-        if (record.text(4).trimmed().isEmpty())
+        if (record.text(RubEspecificacao).trimmed().isEmpty())
             context.log(QStringLiteral("CAMPO ESPECIFICAÇÃO DA RECEITA NÃO PODE SER VAZIO"), resolver);
-        if (record.text(5).trimmed().isEmpty())
+        if (record.text(RubTipoNivel).trimmed().isEmpty())
             context.log(QStringLiteral("CAMPO TIPO DO NIVEL DA RECEITA NÃO PODE SER VAZIO"), resolver);
-        if (record.text(6).trimmed().isEmpty())
+        if (record.text(RubNumeroNivel).trimmed().isEmpty())
             context.log(QStringLiteral("CAMPO NÚMERO DO NIVEL DA RECEITA NÃO PODE SER VAZIO"), resolver);
     };
     return family;

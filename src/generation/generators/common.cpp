@@ -4,7 +4,7 @@
 
 namespace sigap::generators {
 
-QString money(double value) { return FORMATA_VALOR(ARREDONDA2(value)); }
+QString centsText(double value) { return FORMATA_VALOR(ARREDONDA2(value)); }
 
 QString digits(const QString &text) { return TRATA_CAMPO(QStringLiteral("I"), text); }
 

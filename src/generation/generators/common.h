@@ -8,8 +8,15 @@
 
 namespace sigap::generators {
 
-// An amount as the files write it: rounded to cents, "1234.50".
-QString money(double value);
+// Amounts are written in one of three ways, each family keeping the one the court's importer
+// has always received from it:
+//   - TRATA_CAMPO "V" of the column's text: unsigned, cut (not rounded) to two decimals
+//     (commitments, liquidations, payments, revenue balance);
+//   - centsText(): rounded to cents, sign kept (revenue, expense balance, decrees);
+//   - FORMATA_VALOR alone: cut (not rounded) to two decimals, sign kept (trial balance,
+//     extra-budgetary movements).
+// An amount rounded to cents as the court's text, "1234.50" (FORMATA_VALOR of ARREDONDA2).
+QString centsText(double value);
 
 // The digits of a text (TRATA_CAMPO "I").
 QString digits(const QString &text);

@@ -5,6 +5,7 @@
 
 #include "data/database.h"
 #include "generation/runstate.h"
+#include "sigap/entitycode.h"
 #include "sigap/valuehelpers.h"
 
 #include <memory>
@@ -73,11 +74,11 @@ void setOpcional(Record &r, int field, const QString &text)
         r.setText(field, digits(text));
 }
 
-// The chosen entity's court code.
+// The chosen entity's court code, read once per file.
 FileFamily::Lookup courtCodeLookup(const RunState &state)
 {
-    return {QStringLiteral("SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = :EMPRESA"),
-            {{QStringLiteral("EMPRESA"), state.Entidade}}};
+    const EntityCodeQuery query = entityCourtCodeQuery(state.Entidade);
+    return {query.sql, query.params};
 }
 
 struct CredorRun
@@ -85,6 +86,86 @@ struct CredorRun
     bool entidadeEscolhida = false;
     QString codigoEntidade; // CODAUDESP of the chosen entity, read once per file
 };
+
+// CPF or CNPJ: a CNPJ for legal persons (type "01"), a CPF otherwise. A number whose check
+// digits are wrong is logged with the court's own "NÃO PODE SER VAZIO" text, and its digits
+// are written all the same.
+void fillDocumento(const SourceRow &src, Record &r, FillContext &ctx, const QString &codif)
+{
+    const QString documento = src.text(QStringLiteral("CRECNPJCPF"));
+    if (documento.trimmed().isEmpty()) {
+        ctx.log(QStringLiteral("CAMPO CPF/CNPJ DO CREDOR NÃO PODE SER VAZIO"), fixCadastro(codif));
+        return;
+    }
+    const QString digitos = digits(documento);
+    if (src.text(QStringLiteral("CODTIP")).trimmed() == QLatin1String("01")) {
+        if (!cnpjValido(digitos))
+            ctx.log(QStringLiteral("CAMPO CNPJ DO CREDOR NÃO PODE SER VAZIO"), fixCadastro(codif));
+    } else if (!cpfValido(digitos)) {
+        ctx.log(QStringLiteral("CAMPO CPF DO CREDOR NÃO PODE SER VAZIO"), fixCadastro(codif));
+    }
+    r.setText(CNPJCPF, digitos);
+}
+
+// Address, city, state and postal code are required.
+void fillEndereco(const SourceRow &src, Record &r, FillContext &ctx, const QString &codif)
+{
+    const struct
+    {
+        int field;
+        const char *column;
+        const char *descricao;
+    } endereco[] = {
+        {Endereco, "CREENDERECO", "CAMPO ENDERECO DO CREDOR NÃO PODE SER VAZIO"},
+        {Cidade, "CRECIDADE", "CAMPO CIDADE DO CREDOR NÃO PODE SER VAZIO"},
+        {UF, "CREUF", "CAMPO U.F. DA CIDADE DO CREDOR NÃO PODE SER VAZIO"},
+        {CEP, "CRECEP", "CAMPO CEP DO CREDOR NÃO PODE SER VAZIO"},
+    };
+    for (const auto &e : endereco) {
+        const QString value = src.text(QLatin1String(e.column));
+        if (value.trimmed().isEmpty()) {
+            ctx.log(QString::fromUtf8(e.descricao), fixCadastro(codif));
+            continue;
+        }
+        if (e.field == CEP)
+            r.setText(CEP, formataCep(value));
+        else if (e.field == Endereco)
+            // 30 characters although the element allows 50: the files the court already
+            // imports carry the address so cut, and the cut stays.
+            r.setText(Endereco, TRATA_CAMPO(QStringLiteral("C"), value).left(30));
+        else
+            r.setText(e.field, TRATA_CAMPO(QStringLiteral("C"), value));
+    }
+}
+
+// One creditor record, in field order: entity code, date, name, document, registrations,
+// address, telephones, type.
+void fill(const CredorRun &run, const SourceRow &src, Record &r, FillContext &ctx)
+{
+    const QString codif = src.text(QStringLiteral("CODIF"));
+
+    // Entity code: the chosen entity's, or the row's.
+    if (!run.entidadeEscolhida)
+        setCodigoEntidade(r, CodigoEntidade, src.text(QStringLiteral("CRECODIGOENTIDADE")), ctx,
+                          kResolverParametrosEntidade);
+    else if (codigoEntidadeInformado(run.codigoEntidade, ctx, kResolverParametrosEntidade))
+        setCodigo(r, CodigoEntidade, run.codigoEntidade);
+
+    r.setDate(MesAnoMovimento, ctx.movementDate());
+
+    // The name: at least ten characters, as stored.
+    r.setText(NomeCredor, TRATA_CAMPO(QStringLiteral("C"), src.text(QStringLiteral("CRENOMECREDOR"))));
+    if (r.text(NomeCredor).size() < 10)
+        ctx.log(QStringLiteral("NOME DO CREDOR COM MENOS DE 10 CARACTERES"), fixNome(codif));
+
+    fillDocumento(src, r, ctx, codif);
+    setOpcional(r, InscricaoEstadual, src.text(QStringLiteral("CREINSCRICAOESTADUAL")));
+    setOpcional(r, InscricaoMunicipal, src.text(QStringLiteral("CREINSCRICAOMUNICIPAL")));
+    fillEndereco(src, r, ctx, codif);
+    setOpcional(r, Fone, src.text(QStringLiteral("CREFONE")));
+    setOpcional(r, Fax, src.text(QStringLiteral("CREFAX")));
+    r.setText(TipoCredor, TRATA_CAMPO(QStringLiteral("C"), src.text(QStringLiteral("CRETIPOCREDOR"))));
+}
 
 } // namespace
 
@@ -145,71 +226,7 @@ FileFamily Credor()
                         });
     };
 
-    family.fill = [run](const SourceRow &src, Record &r, FillContext &ctx) {
-        const QString codif = src.text(QStringLiteral("CODIF"));
-
-        // Entity code: the chosen entity's, or the row's.
-        if (!run->entidadeEscolhida)
-            setCodigoEntidade(r, CodigoEntidade, src.text(QStringLiteral("CRECODIGOENTIDADE")), ctx,
-                              kResolverParametrosEntidade);
-        else if (codigoEntidadeInformado(run->codigoEntidade, ctx, kResolverParametrosEntidade))
-            setCodigo(r, CodigoEntidade, run->codigoEntidade);
-
-        r.setDate(MesAnoMovimento, ctx.movementDate());
-
-        // The name: at least ten characters, as stored.
-        r.setText(NomeCredor, TRATA_CAMPO(QStringLiteral("C"), src.text(QStringLiteral("CRENOMECREDOR"))));
-        if (r.text(NomeCredor).size() < 10)
-            ctx.log(QStringLiteral("NOME DO CREDOR COM MENOS DE 10 CARACTERES"), fixNome(codif));
-
-        // The document: a CNPJ for legal persons (type "01"), a CPF otherwise.
-        const QString documento = src.text(QStringLiteral("CRECNPJCPF"));
-        if (documento.trimmed().isEmpty()) {
-            ctx.log(QStringLiteral("CAMPO CPF/CNPJ DO CREDOR NÃO PODE SER VAZIO"), fixCadastro(codif));
-        } else {
-            const QString digitos = digits(documento);
-            if (src.text(QStringLiteral("CODTIP")).trimmed() == QLatin1String("01")) {
-                if (!cnpjValido(digitos))
-                    ctx.log(QStringLiteral("CAMPO CNPJ DO CREDOR NÃO PODE SER VAZIO"), fixCadastro(codif));
-            } else if (!cpfValido(digitos)) {
-                ctx.log(QStringLiteral("CAMPO CPF DO CREDOR NÃO PODE SER VAZIO"), fixCadastro(codif));
-            }
-            r.setText(CNPJCPF, digitos);
-        }
-
-        setOpcional(r, InscricaoEstadual, src.text(QStringLiteral("CREINSCRICAOESTADUAL")));
-        setOpcional(r, InscricaoMunicipal, src.text(QStringLiteral("CREINSCRICAOMUNICIPAL")));
-
-        // Address, city, state and postal code are required.
-        const struct
-        {
-            int field;
-            const char *column;
-            const char *descricao;
-        } endereco[] = {
-            {Endereco, "CREENDERECO", "CAMPO ENDERECO DO CREDOR NÃO PODE SER VAZIO"},
-            {Cidade, "CRECIDADE", "CAMPO CIDADE DO CREDOR NÃO PODE SER VAZIO"},
-            {UF, "CREUF", "CAMPO U.F. DA CIDADE DO CREDOR NÃO PODE SER VAZIO"},
-            {CEP, "CRECEP", "CAMPO CEP DO CREDOR NÃO PODE SER VAZIO"},
-        };
-        for (const auto &e : endereco) {
-            const QString value = src.text(QLatin1String(e.column));
-            if (value.trimmed().isEmpty()) {
-                ctx.log(QString::fromUtf8(e.descricao), fixCadastro(codif));
-                continue;
-            }
-            if (e.field == CEP)
-                r.setText(CEP, formataCep(value));
-            else if (e.field == Endereco)
-                r.setText(Endereco, TRATA_CAMPO(QStringLiteral("C"), value).left(30));
-            else
-                r.setText(e.field, TRATA_CAMPO(QStringLiteral("C"), value));
-        }
-
-        setOpcional(r, Fone, src.text(QStringLiteral("CREFONE")));
-        setOpcional(r, Fax, src.text(QStringLiteral("CREFAX")));
-        r.setText(TipoCredor, TRATA_CAMPO(QStringLiteral("C"), src.text(QStringLiteral("CRETIPOCREDOR"))));
-    };
+    family.fill = [run](const SourceRow &src, Record &r, FillContext &ctx) { fill(*run, src, r, ctx); };
     return family;
 }
 

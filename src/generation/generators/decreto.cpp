@@ -105,8 +105,8 @@ void fill(const SourceRow &row, Record &rec, FillContext &ctx)
 
     rec.setText(NumeroDecreto, textOf(row, "DECNUMERODECRETO"));
     rec.setDate(DataDecreto, row.date(QStringLiteral("DECDATADECRETO")));
-    rec.setText(ValorCreditoAdicional, money(row.number(QStringLiteral("DECVALORCREDITOADICIONAL"))));
-    rec.setText(ValorReducaoDotacao, money(row.number(QStringLiteral("DECVALORREDUCAODOTACAO"))));
+    rec.setText(ValorCreditoAdicional, centsText(row.number(QStringLiteral("DECVALORCREDITOADICIONAL"))));
+    rec.setText(ValorReducaoDotacao, centsText(row.number(QStringLiteral("DECVALORREDUCAODOTACAO"))));
     rec.setText(TipoCreditoAdicional,
                 TRATA_CAMPO(QStringLiteral("I"), row.text(QStringLiteral("DECTIPOCREDITOADICIONAL"))));
     // An origin outside the known codes (null) is written "0".

@@ -208,13 +208,13 @@ FileFamily Despesa()
         rec.setText(CodigoElemento, COMPLETA_ZEROS(digits(row.text(QStringLiteral("BDECODIGOELEMENTO"))), 20));
         rec.setText(CodigoRecursoVinculado, digits(row.text(QStringLiteral("BDECODIGORECURSOVINCULADO"))));
 
-        const QString dotacao = money(row.number(QStringLiteral("BDEDOTACAOINICIAL")));
+        const QString dotacao = centsText(row.number(QStringLiteral("BDEDOTACAOINICIAL")));
         rec.setText(DotacaoInicial, dotacao);
         rec.setText(AtualizacaoMonetaria, QStringLiteral("0.00"));
 
         const auto it = figures->constFind(fichaKey(row.text(QStringLiteral("FICHA"))));
         for (int f = 0; f < FigureCount; ++f)
-            rec.setText(FirstFigure + f, money(it == figures->constEnd() ? 0.0 : (*it)[f]));
+            rec.setText(FirstFigure + f, centsText(it == figures->constEnd() ? 0.0 : (*it)[f]));
 
         rec.setText(ValorRecomposicao, QStringLiteral("0.00"));
         rec.setText(ValorPrevisaoTermino, dotacao);

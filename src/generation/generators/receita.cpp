@@ -98,9 +98,9 @@ void fill(const SourceRow &row, Record &rec, FillContext &ctx)
     // Months after the reference month are reported as zero.
     const int mes = ctx.state().Mes;
     for (int m = 1; m <= 12; ++m)
-        rec.setText(FirstMonth + m - 1, m <= mes ? money(row.number(monthColumn(m))) : QStringLiteral("0.00"));
+        rec.setText(FirstMonth + m - 1, m <= mes ? centsText(row.number(monthColumn(m))) : QStringLiteral("0.00"));
     for (int b = 1; b <= 6; ++b)
-        rec.setText(FirstTarget + b - 1, money(row.number(targetColumn(b))));
+        rec.setText(FirstTarget + b - 1, centsText(row.number(targetColumn(b))));
 }
 
 // A line that collected nothing up to the reference month is not written, whatever its

@@ -7,6 +7,7 @@
 #include "generation/run.h"
 #include "generation/xmlwriter.h"
 #include "registers/vereadores.h"
+#include "sigap/entitycode.h"
 
 #include <QFileInfo>
 
@@ -17,28 +18,23 @@ namespace {
 const QString kListName = QStringLiteral("SUBSIDIOVEREADORES.XML");
 const QString kWriterName = QStringLiteral("SubsidioVereadores");
 
+// The register's fields, in its order (VereadorRegister::fields()).
+enum SubField {
+    SubCodigoEntidade,
+    SubMesAnoMovimento,
+    SubNomeVereador,
+    SubCPF,
+    SubMensal,
+    SubExtraordinario,
+    SubTotal,
+};
+
 QVector<FieldDef> outputFields()
 {
     QVector<FieldDef> defs;
     for (const PacketField &f : VereadorRegister::fields())
         defs.append({f.name, f.type == PacketFieldType::Date ? FieldKind::Date : FieldKind::Text, f.width});
     return defs;
-}
-
-// The entity's number as the statement compares it with TABEMPRESA.EMPRESA.
-QVariant entityParameter(const QString &entidade)
-{
-    bool ok = false;
-    const int number = entidade.toInt(&ok);
-    return ok ? QVariant(number) : QVariant(entidade);
-}
-
-// The court code of the chosen entity (TABEMPRESA.CODAUDESP), "" when it has none.
-QString courtCode(Database &db, const QString &entidade)
-{
-    const QList<QVariantMap> rows = db.rows(QStringLiteral("SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = :EMPRESA"),
-                                            {{QStringLiteral("EMPRESA"), entityParameter(entidade)}});
-    return rows.isEmpty() ? QStringLiteral("") : rows.first().value(QStringLiteral("CODAUDESP")).toString().trimmed();
 }
 
 // TIPO of the installation's own entity (CADCLI.EMPRESA, 1 when unset).
@@ -65,7 +61,7 @@ void generate(GenerationRun &run)
     const QDate movimento = state.UltimoDia();
     std::optional<QString> code;
     if (!state.todasEntidades())
-        code = courtCode(run.db(), state.Entidade);
+        code = entityCourtCode(run.db(), state.Entidade);
     const bool ownEntityTipo2 = ownEntityType(run.db()) == QLatin1String("2");
 
     // The register is read from its file each time. Without a file the register is empty
@@ -80,13 +76,13 @@ void generate(GenerationRun &run)
     OutputTable table(outputFields());
     for (const VereadorRow &r : rows) {
         Record rec = table.append();
-        rec.setText(0, r.subCodigoEntidade);
-        rec.setDate(1, r.subMesAnoMovimento);
-        rec.setText(2, r.subNomeVereador);
-        rec.setText(3, r.subCPF);
-        rec.setText(4, r.subMensal);
-        rec.setText(5, r.subExtraordinario);
-        rec.setText(6, r.subTotal);
+        rec.setText(SubCodigoEntidade, r.subCodigoEntidade);
+        rec.setDate(SubMesAnoMovimento, r.subMesAnoMovimento);
+        rec.setText(SubNomeVereador, r.subNomeVereador);
+        rec.setText(SubCPF, r.subCPF);
+        rec.setText(SubMensal, r.subMensal);
+        rec.setText(SubExtraordinario, r.subExtraordinario);
+        rec.setText(SubTotal, r.subTotal);
     }
 
     const bool counted = haveFile && !ownEntityTipo2;

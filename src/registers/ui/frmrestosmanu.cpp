@@ -2,6 +2,7 @@
 
 #include "data/database.h"
 #include "registers/relatoriorestos.h"
+#include "registers/restoslookups.h"
 #include "reports/localizadespesa.h"
 #include "reports/reportheader.h"
 #include "reports/ui/frmlocalizadespesa.h"
@@ -467,29 +468,19 @@ void TfrmrestosManu::pesquisa(int modo)
     const int row = linhaAtual();
     if (row < 0)
         return;
+    const RestosPesquisa escolha = modo == LocalizaUnidade ? pesquisaUnidadeResto() : pesquisaCategoriaResto();
     TFrmLocalizadespesa pesquisa(m_db, m_messages, this);
-    pesquisa.Tag = modo;
-    if (modo == LocalizaUnidade) {
-        pesquisa.setMascara(QStringLiteral("999999;1;_"));
-        pesquisa.setConsulta(QStringLiteral("SELECT * FROM TABUNIDADE INNER JOIN DESDIS ON "
-                                            "DESDIS.CODLO=TABUNIDADE.CODLO ORDER BY TABUNIDADE.PODER,"
-                                            "TABUNIDADE.ORGAO,TABUNIDADE.UNIDADE"));
-        // Units whose code starts with 9 are never offered.
-        pesquisa.filtro = [](const QVariantMap &r) {
-            return !r.value(QStringLiteral("CODLO")).toString().startsWith(QLatin1Char('9'));
-        };
-    } else {
-        pesquisa.setMascara(QStringLiteral("9.9.99.99.99;1;_"));
-        pesquisa.setConsulta(QStringLiteral("SELECT * FROM TABCATEC ORDER BY CATEGORIA,GRUPO,MODALIDADE,ELEMENTO,DESDOBRO"));
-    }
+    pesquisa.Tag = escolha.modo;
+    pesquisa.setMascara(escolha.mascara);
+    pesquisa.setConsulta(escolha.consulta);
+    pesquisa.filtro = escolha.oferecida;
     if (!executaPesquisa(pesquisa) || pesquisa.vazio())
         return;
     // The chosen value goes to the row, also when the row is already being edited.
-    const QString valor = pesquisa.valor(modo == LocalizaUnidade ? QStringLiteral("codlo") : QStringLiteral("catec"))
-                              .toString();
+    const QString valor = pesquisa.valor(escolha.coluna).toString();
     if (m_model->editando() && m_model->linhaEditada() != row)
         return;
-    m_model->editar(row, modo == LocalizaUnidade ? CampoResto::CODLO_ANT : CampoResto::CATEC_ANT, valor);
+    m_model->editar(row, escolha.campo, valor);
 }
 
 void TfrmrestosManu::DBGrid1TitleClick(int column)

@@ -8,15 +8,20 @@ namespace sigap::report {
 
 namespace {
 
-quint16 u16(const QByteArray &t, int at)
+// Big-endian integers of a font table; 0 outside it. Read byte by byte: the compiler cannot
+// see that the bounds test keeps a block copy inside the table.
+quint32 bigEndian(const QByteArray &t, int at, int bytes)
 {
-    return at >= 0 && at + 2 <= t.size() ? qFromBigEndian<quint16>(t.constData() + at) : 0;
+    if (at < 0 || at + bytes > t.size())
+        return 0;
+    quint32 v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v = (v << 8) | quint8(t.at(at + i));
+    return v;
 }
+quint16 u16(const QByteArray &t, int at) { return quint16(bigEndian(t, at, 2)); }
 qint16 s16(const QByteArray &t, int at) { return qint16(u16(t, at)); }
-quint32 u32(const QByteArray &t, int at)
-{
-    return at >= 0 && at + 4 <= t.size() ? qFromBigEndian<quint32>(t.constData() + at) : 0;
-}
+quint32 u32(const QByteArray &t, int at) { return bigEndian(t, at, 4); }
 
 void put16(QByteArray &t, int at, quint16 v) { qToBigEndian<quint16>(v, t.data() + at); }
 void put32(QByteArray &t, int at, quint32 v) { qToBigEndian<quint32>(v, t.data() + at); }

@@ -32,6 +32,18 @@ QLineEdit *lineEdit(QWidget *parent, const char *name, const QString &mask = QSt
     return e;
 }
 
+// The data module's edit masks read "!mask;0;_": the leading "!" and the flag that keeps the
+// literals out of the stored value have no place in a line edit's mask, "mask;_" (the
+// ledger strips the dots itself).
+QString lineEditMask(const QString &mask)
+{
+    QStringList parts = mask.split(QLatin1Char(';'));
+    QString format = parts.value(0);
+    if (format.startsWith(QLatin1Char('!')))
+        format.remove(0, 1);
+    return format + QLatin1Char(';') + parts.value(parts.size() - 1, QStringLiteral("_"));
+}
+
 // Restores the cursor on every way out.
 struct WaitCursor
 {
@@ -48,7 +60,7 @@ TFrmRazao::TFrmRazao(Database &db, Messages &messages, QWidget *parent)
     setWindowTitle(QStringLiteral("Impressão da Razão Patrimonial"));
 
     // The data module's account mask: 15 digits, the dots only shown.
-    dbbalco = lineEdit(this, "dbbalco", QStringLiteral("9.9.9.9.9.99.99.99.99.99;_"));
+    dbbalco = lineEdit(this, "dbbalco", lineEditMask(Database::MascaraConta));
     editempresa = lineEdit(this, "editempresa");
     de = lineEdit(this, "de", QStringLiteral("99/99/9999;_"));
     ate = lineEdit(this, "ate", QStringLiteral("99/99/9999;_"));

@@ -178,8 +178,9 @@ TEST_F(BalanceWorkspaceTest, SameCodeQuestionOnlyInSaoPauloForSharedCodes)
         BalanceWorkspace ws(db());
         const auto q = ws.sameCodeQuestion(c.tipo, QString::fromLatin1(c.entidade));
         EXPECT_EQ(q.ask, c.ask);
-        if (c.ask)
+        if (c.ask) {
             EXPECT_EQ(q.codAudesp, 100);
+        }
     }
 }
 
@@ -207,11 +208,13 @@ TEST_F(BalanceWorkspaceTest, EntityCheckNamesTheEntityAndDecidesRecalculationInS
         BalanceWorkspace ws(db());
         const auto e = ws.checkEntity(QString::fromLatin1(c.entidade));
         EXPECT_EQ(e.found, c.found);
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(e.nome, QStringLiteral("ENTIDADE ") + QString::fromLatin1(c.entidade));
+        }
         EXPECT_EQ(e.setsRecalc, c.setsRecalc);
-        if (c.setsRecalc)
+        if (c.setsRecalc) {
             EXPECT_EQ(e.recalcEnabled, c.recalcEnabled);
+        }
     }
 }
 

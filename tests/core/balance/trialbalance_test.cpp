@@ -3,6 +3,7 @@
 
 #include "data/database.h"
 #include "data/fbsql.h"
+#include "support/courtchart.h"
 #include "support/testinstallation.h"
 
 #include <QMap>
@@ -58,46 +59,20 @@ protected:
         account(FORN, P1, "A", "C");
     }
 
-    void entity(int empresa, int codaudesp)
-    {
-        inst.insert(QStringLiteral("TABEMPRESA"), {{QStringLiteral("EMPRESA"), empresa},
-                                                   {QStringLiteral("NOME"), QStringLiteral("ENTIDADE %1").arg(empresa)},
-                                                   {QStringLiteral("CODAUDESP"), codaudesp}});
-    }
+    void entity(int empresa, int codaudesp) { chart.entity(empresa, codaudesp); }
 
     void account(const QString &balco, const QVariant &n1, const char *tipo, const char *dc)
     {
-        inst.insert(QStringLiteral("CONPLA_TCE"), {{QStringLiteral("BALCO"), balco},
-                                                   {QStringLiteral("N1"), n1},
-                                                   {QStringLiteral("TIPO"), QString::fromLatin1(tipo)},
-                                                   {QStringLiteral("D_C"), QString::fromLatin1(dc)},
-                                                   {QStringLiteral("GRUPO"), QStringLiteral("P")},
-                                                   {QStringLiteral("TITCO"), QStringLiteral("CONTA ") + balco}});
+        chart.account(balco, n1, tipo, "P", dc, QStringLiteral("CONTA ") + balco);
     }
 
-    // One posting; amounts as decimal texts so the NUMERIC columns receive them exactly.
     void post(const QVariant &ug, const QDate &date, const QString &balco, const char *debit, const char *credit,
               int ie = 0)
     {
-        inst.insert(QStringLiteral("CONDIA_TCE"), {{QStringLiteral("SEQUENCIA"), ++m_seq},
-                                                   {QStringLiteral("UG"), ug},
-                                                   {QStringLiteral("DATAE"), date},
-                                                   {QStringLiteral("BALCO"), balco},
-                                                   {QStringLiteral("DEBIT"), QString::fromLatin1(debit)},
-                                                   {QStringLiteral("CREDI"), QString::fromLatin1(credit)},
-                                                   {QStringLiteral("IE"), ie}});
+        chart.post(ug, date, balco, debit, credit, ie);
     }
 
-    void storeRow(int mes, int ug, const QString &balco, double saldo)
-    {
-        inst.insert(QStringLiteral("CONPLA_TCE_MES"), {{QStringLiteral("MES"), mes},
-                                                       {QStringLiteral("UG"), ug},
-                                                       {QStringLiteral("BALCO"), balco},
-                                                       {QStringLiteral("SALDO_INICIAL"), saldo},
-                                                       {QStringLiteral("DEBIT"), 0.0},
-                                                       {QStringLiteral("CREDI"), 0.0},
-                                                       {QStringLiteral("SALDO_FINAL"), saldo}});
-    }
+    void storeRow(int mes, int ug, const QString &balco, double saldo) { chart.row(mes, ug, balco, saldo, 0.0, 0.0, saldo); }
 
     // The year of entity 1, with closing postings on 31 December.
     void entityOneYear()
@@ -176,11 +151,11 @@ protected:
     }
 
     TempInstallation inst;
+    test::CourtChart chart{inst};
     RecordingMessages messages;
 
 private:
     std::unique_ptr<Database> m_db;
-    int m_seq = 0;
 };
 
 // Which postings are opening and which are movement, period by period: 1 January is the

@@ -92,6 +92,7 @@ TEST_F(BalanceteCliTest, ComputesAndPrintsTheStoredRowsInBrazilianFormat)
 TEST_F(BalanceteCliTest, ExitStatusTellsCancelledFromFailed)
 {
     account(QStringLiteral("311100000000000"), QVariant()); // chart out of date
+    inst.insert(QStringLiteral("TABEMPRESA"), {{QStringLiteral("EMPRESA"), 3}}); // no court code
     const QStringList ini{QStringLiteral("--ini"), inst.iniPath()};
     struct Case
     {
@@ -109,7 +110,11 @@ TEST_F(BalanceteCliTest, ExitStatusTellsCancelledFromFailed)
         {{QStringLiteral("--periodo"), QStringLiteral("3"), QStringLiteral("--tipo"), QStringLiteral("0"),
           QStringLiteral("--entidade"), QStringLiteral("1 OR 1=1")}, 2, "--entidade deve ser o código numérico"},
         {{QStringLiteral("--periodo"), QStringLiteral("3"), QStringLiteral("--tipo"), QStringLiteral("1"),
-          QStringLiteral("--ini"), inst.root() + QStringLiteral("/nada/Zelt.ini")}, 3, "Erro"},
+          QStringLiteral("--ini"), inst.root() + QStringLiteral("/nada/Zelt.ini")}, 3,
+         "Arquivo de configuração não encontrado"},
+        {{QStringLiteral("--periodo"), QStringLiteral("3"), QStringLiteral("--tipo"), QStringLiteral("0"),
+          QStringLiteral("--entidade"), QStringLiteral("3"), QStringLiteral("--mesmo-codigo")}, 2,
+         "A entidade 3 não tem código Audesp."},
     };
     for (const Case &c : cases) {
         QStringList args = c.args;

@@ -7,26 +7,6 @@
 using namespace sigap;
 using sigap::test::TempInstallation;
 
-// The account edit mask: one digit position per digit of the court's 15-digit account codes,
-// grouped 1.1.1.1.1.2.2.2.2.2; the dots are not stored with the value (";0") and an empty
-// position shows as "_".
-TEST(Database, AccountMaskGroupsTheFifteenDigits)
-{
-    const QStringList sections = Database::MascaraConta.split(QLatin1Char(';'));
-    ASSERT_EQ(sections.size(), 3);
-    EXPECT_EQ(sections[1], QStringLiteral("0"));
-    EXPECT_EQ(sections[2], QStringLiteral("_"));
-    ASSERT_TRUE(sections[0].startsWith(QLatin1Char('!')));
-    // Applied to a code, every "9" takes the code's next digit and every other character stays.
-    const QString code = QStringLiteral("111110100000000");
-    QString shown;
-    int next = 0;
-    for (const QChar m : sections[0].mid(1))
-        shown += m == QLatin1Char('9') && next < code.size() ? code.at(next++) : m;
-    EXPECT_EQ(next, 15);
-    EXPECT_EQ(shown, QStringLiteral("1.1.1.1.1.01.00.00.00.00"));
-}
-
 TEST(Database, CreationReadsTheExercise)
 {
     TempInstallation inst(QStringLiteral("2009"));

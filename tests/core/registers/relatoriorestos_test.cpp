@@ -144,6 +144,10 @@ TEST(RelatorioRestos, NothingToCorrectGivesAnEmptyFile)
     TempInstallation inst;
     fixture(inst);
     inst.insert("DESPES", emp(2, 7, at(2008, 4, 1), "10", 2, "020101", "3.3.90.39.01", kCfproOk));
+    // Functional classifications of 13 to 16 digits are complete for this report (the
+    // window's marking flags them; the report only flags fewer than 13).
+    inst.insert("DESPES", emp(3, 8, at(2008, 4, 1), "10", 2, "020101", "3.3.90.39.01", "10.301.0010.2002"));
+    inst.insert("DESPES", emp(4, 9, at(2008, 4, 1), "10", 2, "020101", "3.3.90.39.01", "10.301.0010.2002.000"));
     auto db = inst.database();
     RecordingMessages messages;
     const RelatorioRestosResult result = RelatorioRestos(*db).run(messages);
@@ -196,4 +200,59 @@ TEST(RelatorioRestos, AFailureEndsTheFileWithFalhaAndIsShown)
     EXPECT_EQ(messages.shown[0].title, "Atenção");
     EXPECT_EQ(messages.shown[0].text, result.failure);
     EXPECT_TRUE(result.lines.join('\n').endsWith("FALHA-> " + result.failure));
+}
+
+TEST(RelatorioRestos, CategorySearchZeroesPositionsNineToTwo)
+{
+    RelatorioRestos::ContasDespesa contas;
+    contas.add("333903901000000", "F"); // complete, with GRUPO
+    contas.add("333903902000000", "");  // complete, without GRUPO
+    contas.add("333903900000000", "F"); // element, sub-element zeroed
+    contas.add("333903600000000", "");  // element without GRUPO
+    contas.add("333000000000000", "F"); // category and group only
+    contas.add("33390", "F");           // a chart of shorter codes compares padded
+    using C = RelatorioRestos::Categoria;
+    const struct
+    {
+        const char *catec;
+        C found;
+    } cases[] = {
+        {"3.3.90.39.01", C::Valida},             // found at once
+        {"3.3.90.39.02", C::InformeSubelemento}, // found at once, no GRUPO
+        {"3.3.90.39.77", C::Valida},             // found with the sub-element zeroed
+        {"3.3.90.36.05", C::InformeSubelemento}, // found with the sub-element zeroed, no GRUPO
+        {"3.3.90.37.05", C::Valida},             // found at "33390": the padded short code
+        {"3.3.81.11.11", C::Valida},             // found with positions 9 to 4 zeroed
+        {"4.9.99.98.97", C::NaoExiste},          // never found
+        {"3.3.90.39.", C::Valida},               // a shorter category, found with "00" padded
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(RelatorioRestos::verificaCategoria(c.catec, contas), c.found) << c.catec;
+
+    // Found only at the last retry (position 2 zeroed): still a finding, the category does
+    // not exist in the court's table.
+    RelatorioRestos::ContasDespesa classe;
+    classe.add("300000000000000", "F");
+    EXPECT_EQ(RelatorioRestos::verificaCategoria("4.0.00.00.00", classe), C::NaoExiste);
+    EXPECT_EQ(RelatorioRestos::verificaCategoria("", classe), C::Valida); // "300" padded
+}
+
+TEST(RelatorioRestos, FunctionalNeedsThirteenDigitsUnmasked)
+{
+    const struct
+    {
+        const char *cfpro;
+        bool incompleta;
+    } cases[] = {
+        {"10.301.0010.200", true},        // 12
+        {"10.301.0010.2002", false},      // 13
+        {"10.301.0010.2002.000", false},  // 16
+        {"10.301.0010.2002.0000", false}, // 17
+        {"1030100102002", false},
+        {" 103010010200 ", true},
+        {"10 301 0010 2002", false}, // blanks inside are not mask characters
+        {"", true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(RelatorioRestos::funcionalIncompleta(c.cfpro), c.incompleta) << c.cfpro;
 }

@@ -155,5 +155,18 @@ TEST_F(PublicacaoTest, StoringErrorIsShownAndLeavesNothingBehind)
     EXPECT_FALSE(QFileInfo::exists(exported[0]));
 }
 
+// A connection dropped under the program (an administrator or the server ended it): publishing
+// counts as off, silently; no question, no export, no message.
+TEST_F(PublicacaoTest, ADroppedConnectionCountsAsPublishingOff)
+{
+    ASSERT_TRUE(PUBLICA_WEB_ATIVO(*db));
+    // The fixture's own attachment ends the data module's one.
+    inst.exec(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION"));
+    EXPECT_FALSE(PUBLICA_WEB_ATIVO(*db));
+    EXPECT_FALSE(SALVA_WEB(*db, messages, balancete(QStringLiteral("1")), writes("%PDF")));
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_TRUE(exported.isEmpty());
+}
+
 } // namespace
 } // namespace sigap

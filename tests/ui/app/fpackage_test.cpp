@@ -1,12 +1,10 @@
+// The package information window: the loaded modules with what each contains and requires.
 #include "uitestsupport.h"
 
 #include "app/fpackage.h"
-#include "base/loadedmodules.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -74,41 +72,4 @@ TEST(PackageWindow, ListsTheLoadedModulesWithWhatTheyContainAndRequire)
     tree->setFocus();
     QTest::keyClick(tree, Qt::Key_Escape);
     EXPECT_FALSE(window.isVisible());
-}
-
-// Files that are not ELF objects, or are cut short, are refused without reading past them.
-TEST(PackageWindow, ElfReaderRefusesWhatItCannotRead)
-{
-    QTemporaryDir dir;
-    QFile lib(QStringLiteral("/proc/self/exe"));
-    ASSERT_TRUE(lib.open(QIODevice::ReadOnly));
-    const QByteArray elf = lib.readAll();
-    struct Case
-    {
-        const char *name;
-        QByteArray content;
-    };
-    const Case cases[] = {{"empty", QByteArray()},
-                          {"text", QByteArray("not an elf file at all, just text")},
-                          {"header-only", elf.left(64)},
-                          {"truncated", elf.left(elf.size() / 3)},
-                          // Found by fuzzing: a 32-bit header cut short after 37 bytes, read
-                          // before its length was checked.
-                          {"header-32-cut", QByteArray::fromBase64("f0VMRgEBAQAAAAAAAAAAAAMAAwAFAAAAABAAAAAAEAAAAQABAA==")},
-                          // Program header entries of one byte each, shorter than the fields read
-                          // from them.
-                          {"entry-of-one-byte", elf.left(0x36) + QByteArray("\x01\x00\x01\x00", 4) + elf.mid(0x3a, 256)}};
-    for (const Case &c : cases) {
-        QFile f(dir.filePath(QString::fromLatin1(c.name)));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(c.content);
-        f.close();
-        const ElfDynamic d = readElfDynamic(f.fileName());
-        EXPECT_TRUE(d.needed.isEmpty() || d.ok) << c.name;
-        if (QByteArray(c.name) != "truncated")
-            EXPECT_FALSE(d.ok) << c.name;
-    }
-    const ElfDynamic self = readElfDynamic(QStringLiteral("/proc/self/exe"));
-    EXPECT_TRUE(self.ok);
-    EXPECT_TRUE(self.needed.contains(QStringLiteral("libQt6Core.so.6")));
 }

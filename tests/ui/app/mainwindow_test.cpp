@@ -33,6 +33,13 @@ using sigap::test::TempInstallation;
 
 namespace {
 
+// A log line as a run writes it, dated 10/02/2009 at 08:05:00.
+LogRecord logRecord(const char *arquivo, int linha, const char *descricao, const char *resolver)
+{
+    return {QString::fromUtf8(arquivo), linha, QString::fromUtf8(descricao), QString::fromUtf8(resolver),
+            QDate(2009, 2, 10), QTime(8, 5, 0)};
+}
+
 class MainWindowTest : public ::testing::Test
 {
 protected:
@@ -262,7 +269,7 @@ TEST(MainWindowStartUp, ConnectionFailureShowsItsMessageAndEnds)
 // installation's header and logo.
 TEST_F(MainWindowTest, ErrorLogViewer)
 {
-    TFrmPrincipalXMLRO &w = open();
+    open();
     const QString logFile = dataFile(QStringLiteral("ERROLOG.XML"));
     QFile::remove(logFile);
     button("sblog")->click();
@@ -286,14 +293,7 @@ TEST_F(MainWindowTest, ErrorLogViewer)
     EXPECT_TRUE(presented.isEmpty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
-    LogRecord r;
-    r.ARQUIVO = QStringLiteral("ORGAO.XML");
-    r.LINHA = 3;
-    r.DESCRICAO = QStringLiteral("NOME DO ÓRGÃO EM BRANCO");
-    r.RESOLVER = QStringLiteral("MÓDULO CONTAS - CADASTROS AUXILIARES");
-    r.DATA = QDate(2009, 2, 10);
-    r.HORA = QTime(8, 5, 0);
-    saveErrorLog(logFile, {r});
+    saveErrorLog(logFile, {logRecord("ORGAO.XML", 3, "NOME DO ÓRGÃO EM BRANCO", "MÓDULO CONTAS - CADASTROS AUXILIARES")});
     inst.insert(QStringLiteral("LOGO"), {{QStringLiteral("LOGO"), pngLogo()}, {QStringLiteral("MOSTRA"), QStringLiteral("S")}});
     messages.shown.clear();
     button("sblog")->click();
@@ -333,15 +333,9 @@ TEST_F(MainWindowTest, ErrorLogViewerReportsADatabaseError)
 // The screen preview pages through the report and saves it as PDF.
 TEST_F(MainWindowTest, PreviewSavesThePdf)
 {
-    LogRecord r;
-    r.ARQUIVO = QStringLiteral("FUNCAO.XML");
-    r.LINHA = 1;
-    r.DESCRICAO = QStringLiteral("NOME DA FUNÇÃO EM BRANCO");
-    r.RESOLVER = QStringLiteral("MÓDULO CONTAS");
-    r.DATA = QDate(2009, 2, 10);
-    r.HORA = QTime(8, 5, 0);
     QDir().mkpath(inst.dataDir());
-    saveErrorLog(dataFile(QStringLiteral("ERROLOG.XML")), {r});
+    saveErrorLog(dataFile(QStringLiteral("ERROLOG.XML")),
+                 {logRecord("FUNCAO.XML", 1, "NOME DA FUNÇÃO EM BRANCO", "MÓDULO CONTAS")});
     TFrmPrincipalXMLRO &w = open();
     // The preview as the window shows it, without making it modal for the test.
     w.presentReport = [&w, this](const report::Document &d) {

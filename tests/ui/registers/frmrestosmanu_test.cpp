@@ -3,7 +3,7 @@
 
 #include "app/frmprincipalxmlro.h"
 #include "registers/ui/frmrestosmanu.h"
-#include "reports/ui/frmaguarde.h"
+#include "reports/ui/frmaguardevista.h"
 #include "reports/ui/frmlocalizadespesa.h"
 #include "support/testfiles.h"
 #include "support/testinstallation.h"

@@ -1,4 +1,5 @@
-// The wait windows shown during long operations.
+// "Calculando...", the wait window of the trial balance, and the guard that frees a wait
+// window whatever way the work ends.
 #include "uitestsupport.h"
 
 #include "reports/ui/frmaguarde.h"
@@ -6,7 +7,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
-#include <QProgressBar>
 #include <QScreen>
 
 #include <stdexcept>
@@ -14,42 +14,73 @@
 using namespace sigap;
 using sigap::test::control;
 
-// The wait windows: borderless, on top, partly transparent, centred, with their texts; the
-// guard frees the window also when the work fails.
-TEST(WaitWindows, LookAndLifetime)
+// The window's look is fixed for this program, not derived here from the code: 238 × 51
+// pixels without border, centred, always on top, 220 of 255 opacity; the background image
+// over the whole window, a 48 × 48 icon at the left, "Aguarde..." bold at the top right and
+// "Calculando..." bold italic in the middle, both white.
+TEST(WaitWindows, CalculandoLooksAsItIsKnown)
 {
-    QPointer<TFrmAguarde> calculando;
+    WaitWindow<TFrmAguarde> wait;
+    TFrmAguarde *w = wait.window();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->size(), QSize(238, 51));
+    EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_NEAR(w->windowOpacity(), 220.0 / 255.0, 0.01);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE((w->geometry().center() - screen.center()).manhattanLength(), 2);
+
+    EXPECT_EQ(control<QLabel>(w, "Img")->geometry(), w->rect());
+    const QLabel *icon = control<QLabel>(w, "Image1");
+    EXPECT_EQ(icon->size(), QSize(48, 48));
+    EXPECT_LT(icon->x(), w->width() / 4);
+
+    const QLabel *aguarde = control<QLabel>(w, "Label2");
+    const QLabel *calculando = control<QLabel>(w, "Label1");
+    EXPECT_EQ(aguarde->text(), QStringLiteral("Aguarde..."));
+    EXPECT_EQ(calculando->text(), QStringLiteral("Calculando..."));
+    EXPECT_TRUE(aguarde->alignment() & Qt::AlignRight);
+    EXPECT_GT(aguarde->geometry().right(), w->width() * 3 / 4);
+    EXPECT_LT(aguarde->y(), w->height() / 4);
+    EXPECT_EQ(aguarde->font().pointSize(), 8);
+    EXPECT_TRUE(aguarde->font().bold());
+    EXPECT_TRUE(calculando->alignment() & Qt::AlignHCenter);
+    EXPECT_TRUE(calculando->font().bold());
+    EXPECT_TRUE(calculando->font().italic());
+    for (const QLabel *label : {aguarde, calculando})
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::white)) << label->objectName().toStdString();
+}
+
+TEST(WaitWindows, TheGuardFreesTheWindowWhenTheWorkEndsOrFails)
+{
+    QPointer<TFrmAguarde> ended;
     {
         WaitWindow<TFrmAguarde> wait;
-        calculando = wait.window();
-        TFrmAguarde *w = wait.window();
-        EXPECT_TRUE(w->isVisible());
-        EXPECT_EQ(w->size(), QSize(238, 51));
-        EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
-        EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
-        EXPECT_NEAR(w->windowOpacity(), 220.0 / 255.0, 0.01);
-        EXPECT_EQ(control<QLabel>(w, "Label1")->text(), QStringLiteral("Calculando..."));
-        EXPECT_EQ(control<QLabel>(w, "Label2")->text(), QStringLiteral("Aguarde..."));
-        EXPECT_TRUE(control<QLabel>(w, "Label1")->font().italic());
-        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        EXPECT_LE((w->geometry().center() - screen.center()).manhattanLength(), 2);
+        ended = wait.window();
+        ASSERT_FALSE(ended.isNull());
     }
-    EXPECT_TRUE(calculando.isNull());
+    EXPECT_TRUE(ended.isNull());
 
-    QPointer<TfrmAguardeVista> vista;
+    QPointer<TFrmAguarde> failed;
     try {
-        WaitWindow<TfrmAguardeVista> wait;
-        vista = wait.window();
-        EXPECT_EQ(wait.window()->size(), QSize(187, 45));
-        EXPECT_EQ(control<QLabel>(wait.window(), "lblCaption")->text(), QStringLiteral("Aguarde..."));
-        EXPECT_FALSE(control<QProgressBar>(wait.window(), "PROGRESS")->isVisible()); // maximum 1
+        WaitWindow<TFrmAguarde> wait;
+        failed = wait.window();
         throw std::runtime_error("falha no trabalho");
     } catch (const std::runtime_error &) {
     }
-    EXPECT_TRUE(vista.isNull());
+    EXPECT_TRUE(failed.isNull());
+}
 
-    TfrmAguardeVista withGauge;
-    withGauge.PROGRESS->setMaximum(20);
-    withGauge.show();
-    EXPECT_TRUE(withGauge.PROGRESS->isVisible());
+TEST(WaitWindows, TheBusyIndicationShowsCalculandoWithItsTextUntilTheWorkEnds)
+{
+    AguardeIndicator busy;
+    busy.begin(QStringLiteral("Verificando..."));
+    ASSERT_NE(busy.window(), nullptr);
+    EXPECT_TRUE(busy.window()->isVisible());
+    EXPECT_EQ(busy.window()->Label1->text(), QStringLiteral("Verificando..."));
+    busy.end();
+    EXPECT_EQ(busy.window(), nullptr);
+    busy.begin(QStringLiteral("Calculando..."));
+    busy.end();
+    EXPECT_EQ(busy.shownCount(), 2);
 }

@@ -54,7 +54,10 @@ TEST_F(FrmRazaoTest, OkPrintsTheLedgerOfTheFields)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Impressão da Razão Patrimonial"));
     EXPECT_EQ(test::control<QLineEdit>(window.get(), "EdPag")->text(), QStringLiteral("1"));
     window->editempresa->setText(QStringLiteral("1"));
+    // The account box takes the data module's account mask: fifteen digits shown in groups
+    // 1.1.1.1.1.2.2.2.2.2.
     window->dbbalco->setText(QStringLiteral("111110100000000"));
+    EXPECT_EQ(window->dbbalco->displayText(), QStringLiteral("1.1.1.1.1.01.00.00.00.00"));
     window->de->setText(QStringLiteral("01/03/2026"));
     window->ate->setText(QStringLiteral("31/03/2026"));
     window->edVingrupo->setText(QStringLiteral("101"));

@@ -3,6 +3,7 @@
 #include "balance/trialbalance.h"
 #include "generation/run.h"
 #include "sigap/valuehelpers.h"
+#include "support/courtchart.h"
 #include "support/generatorharness.h"
 
 #include <QDir>
@@ -67,44 +68,22 @@ protected:
         account(FORN2, P1, "A", "C", "", "FORNECEDORES A PAGAR"); // analytic without system
     }
 
-    void entity(int empresa, const QVariant &codaudesp)
-    {
-        inst.insert(QStringLiteral("TABEMPRESA"), {{QStringLiteral("EMPRESA"), empresa},
-                                                   {QStringLiteral("NOME"), QStringLiteral("ENTIDADE %1").arg(empresa)},
-                                                   {QStringLiteral("CODAUDESP"), codaudesp}});
-    }
+    void entity(int empresa, const QVariant &codaudesp) { chart.entity(empresa, codaudesp); }
 
     void account(const QString &balco, const QVariant &n1, const char *tipo, const char *dc, const char *grupo,
                  const char *titco)
     {
-        inst.insert(QStringLiteral("CONPLA_TCE"), {{QStringLiteral("BALCO"), balco},
-                                                   {QStringLiteral("N1"), n1},
-                                                   {QStringLiteral("TIPO"), QString::fromLatin1(tipo)},
-                                                   {QStringLiteral("D_C"), QString::fromLatin1(dc)},
-                                                   {QStringLiteral("GRUPO"), QString::fromLatin1(grupo)},
-                                                   {QStringLiteral("TITCO"), QString::fromLatin1(titco)}});
+        chart.account(balco, n1, tipo, grupo, dc, QString::fromLatin1(titco));
     }
 
     void post(int ug, const QDate &date, const QString &balco, const char *debit, const char *credit)
     {
-        inst.insert(QStringLiteral("CONDIA_TCE"), {{QStringLiteral("SEQUENCIA"), ++m_seq},
-                                                   {QStringLiteral("UG"), ug},
-                                                   {QStringLiteral("DATAE"), date},
-                                                   {QStringLiteral("BALCO"), balco},
-                                                   {QStringLiteral("DEBIT"), QString::fromLatin1(debit)},
-                                                   {QStringLiteral("CREDI"), QString::fromLatin1(credit)},
-                                                   {QStringLiteral("IE"), 0}});
+        chart.post(ug, date, balco, debit, credit);
     }
 
     void storeRow(int mes, int ug, const QString &balco, double si, double debit, double credi)
     {
-        inst.insert(QStringLiteral("CONPLA_TCE_MES"), {{QStringLiteral("MES"), mes},
-                                                       {QStringLiteral("UG"), ug},
-                                                       {QStringLiteral("BALCO"), balco},
-                                                       {QStringLiteral("SALDO_INICIAL"), si},
-                                                       {QStringLiteral("DEBIT"), debit},
-                                                       {QStringLiteral("CREDI"), credi},
-                                                       {QStringLiteral("SALDO_FINAL"), si + debit - credi}});
+        chart.row(mes, ug, balco, si, debit, credi, si + debit - credi);
     }
 
     // Runs the generator for an entity and month; returns the file's bytes.
@@ -114,9 +93,7 @@ protected:
         return fileText(QStringLiteral("BalanceteVerificacao")).toUtf8();
     }
 
-
-private:
-    int m_seq = 0;
+    test::CourtChart chart{inst};
 };
 
 // The month is recomputed for the chosen entity and only the month's period is written, with
@@ -207,9 +184,10 @@ TEST_F(BalanceteFileTest, EachMonthsFileHoldsOnlyItsOwnPeriodWhateverWasComputed
         for (const QStringList &r : got) {
             accounts << r[2];
             EXPECT_EQ(r[1], QString::fromLatin1(c.movement).left(10));
-            if (r[2] == QLatin1String("21110000000000000000"))
+            if (r[2] == QLatin1String("21110000000000000000")) {
                 EXPECT_EQ(QStringList({r[1], r[5], r[6], r[7], r[9]}).join(QLatin1Char('|')),
                           QString::fromLatin1(c.movement));
+            }
         }
         accounts.sort();
         // One record per account with figures (the account and its synthetic parent), each once.
