@@ -60,6 +60,9 @@ const struct
     {"FrmConfigUnidade", "08-parametros.md"},
     {"frmrestosManu", "09-restos-a-pagar.md"},
     {"FrmLocalizadespesa", "09-restos-a-pagar.md"},
+    {"FrmVerificarMes", "10-verificar-comparar.md"},
+    {"FrmCompararGeracoes", "10-verificar-comparar.md"},
+    {"FrmRegistrosDiferentes", "10-verificar-comparar.md"},
     {"HelpWindow", "indice.md"},
 };
 
