@@ -133,8 +133,9 @@ TEST(Manual, EveryChapterAndPictureLinkedIsInTheProgram)
             const QString file = target.section(QLatin1Char('#'), 0, 0);
             EXPECT_TRUE(QFile::exists(QStringLiteral(":/manual/") + file))
                 << page.toStdString() << " links to " << target.toStdString();
-            if (file.endsWith(QStringLiteral(".png")))
+            if (file.endsWith(QStringLiteral(".png"))) {
                 EXPECT_FALSE(QImage(QStringLiteral(":/manual/") + file).isNull()) << file.toStdString();
+            }
         }
     }
 }
