@@ -16,7 +16,6 @@
 #include "reports/razao.h"
 #include "sigap/valuehelpers.h"
 
-
 #include <cstdio>
 #include <optional>
 

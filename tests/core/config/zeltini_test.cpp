@@ -150,8 +150,9 @@ TEST(PegaCaminho, ComposesEveryCodeInBothModes)
             continue;
         }
         EXPECT_EQ(PEGA_CAMINHO(ini, QString::fromUtf8(c.code)), at(QString::fromUtf8(c.expected), root));
-        if (*c.created)
+        if (*c.created) {
             EXPECT_TRUE(QFileInfo(at(QString::fromUtf8(c.created), root)).isDir());
+        }
     }
 }
 

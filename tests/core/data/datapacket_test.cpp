@@ -104,8 +104,9 @@ TEST(DataPacket, RoundTripKeepsEveryTypeAndNull)
         for (int f = 0; f < original.fields.size(); ++f) {
             SCOPED_TRACE(testing::Message() << "row " << r << " field " << f);
             EXPECT_EQ(back.rows[r][f].isNull(), original.rows[r][f].isNull());
-            if (!original.rows[r][f].isNull())
+            if (!original.rows[r][f].isNull()) {
                 EXPECT_EQ(back.rows[r][f], original.rows[r][f]) << back.rows[r][f].toString().toStdString();
+            }
         }
     EXPECT_EQ(back.fieldIndex("dt"), 9);
     EXPECT_EQ(back.fieldIndex("nada"), -1);

@@ -85,10 +85,11 @@ void expectOnlyListedOrOldFiles(const QString &folder, const QMap<QString, QStri
         SCOPED_TRACE(name.toStdString());
         const QString listName = name.toUpper();
         const QByteArray bytes = readBytes(folder + QLatin1Char('/') + name);
-        if (createdStatus(table.value(listName)))
+        if (createdStatus(table.value(listName))) {
             EXPECT_TRUE(completeSigapFile(bytes)) << bytes.left(200).toStdString();
-        else
+        } else {
             EXPECT_EQ(bytes, oldFiles.value(name, "<not an old file>"));
+        }
     }
     for (auto it = table.cbegin(); it != table.cend(); ++it)
         if (createdStatus(it.value())) {

@@ -139,12 +139,13 @@ TEST_F(MainWindowTest, CaptionFollowsTheUpdaterFile)
         f.setFileTime(stamp, QFileDevice::FileModificationTime);
         f.close();
         TFrmPrincipalXMLRO w(*db, messages, folder.path());
-        if (c.caption)
+        if (c.caption) {
             EXPECT_EQ(w.windowTitle(), QStringLiteral("ZELT 8.0 - MÓDULO TCE - RO - Atualizado dia 07/11/2023 16:45:12 - Versão: ")
                                            + QStringLiteral(SIGAP_VERSION))
                 << c.file;
-        else
+        } else {
             EXPECT_TRUE(w.windowTitle().isEmpty()) << c.file;
+        }
         EXPECT_EQ(control<QLabel>(&w, "Vrs")->text(), QStringLiteral("Vrs: ") + QStringLiteral(SIGAP_VERSION));
     }
 }

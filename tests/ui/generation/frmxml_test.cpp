@@ -299,8 +299,9 @@ TEST_F(GenerationWindowTest, FullRunFillsTheList)
         EXPECT_EQ(r.date, today) << r.name.toStdString();
         EXPECT_TRUE(size.match(r.size).hasMatch()) << r.size.toStdString();
         EXPECT_FALSE(sameIcon(r.icon, art::Pic::StatusFilling)) << r.name.toStdString();
-        if (r.count == QStringLiteral("0"))
+        if (r.count == QStringLiteral("0")) {
             EXPECT_TRUE(sameIcon(r.icon, art::Pic::StatusNoRecords)) << r.name.toStdString();
+        }
     }
     struct Expected
     {

@@ -226,10 +226,12 @@ TEST(ReportPdf, TextsFontsAndInformationReadBack)
     };
     for (const Placed &p : placed) {
         const QRectF box = find(page1, p.word);
-        if (!std::isnan(p.left))
+        if (!std::isnan(p.left)) {
             EXPECT_NEAR(box.left(), pt(p.left), 0.3) << p.word.toStdString();
-        if (!std::isnan(p.right))
+        }
+        if (!std::isnan(p.right)) {
             EXPECT_NEAR(box.right(), pt(p.right), 0.3) << p.word.toStdString();
+        }
         EXPECT_NEAR(box.top(), pt(p.top), 0.3) << p.word.toStdString();
     }
     const QRectF relacao = find(page1, QStringLiteral("RELAÇÃO"));

@@ -115,8 +115,9 @@ TEST_F(VereadorFile, WritesTheRegisterRowsOfTheMonthAndEntity)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         db->execute("UPDATE TABEMPRESA SET TIPO = :T WHERE EMPRESA = 1", {{"T", c.ownTipo}});
-        if (!c.registerFile)
+        if (!c.registerFile) {
             ASSERT_TRUE(QFile::rename(registerFile, registerFile + ".guardado"));
+        }
         prepare(c.entidade, c.mes);
         const int before = int(run->files().size());
         runGenerator(generators::Vereador(), *run);
