@@ -9,7 +9,7 @@ PKGS=(
   libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils firebird3.0-server
   libgtest-dev libgmock-dev
   xvfb xauth imagemagick poppler-utils fonts-dejavu-core fonts-dejavu-extra time libxml2-utils
-  qt6-translations-l10n help2man desktop-file-utils dpkg-dev
+  qt6-translations-l10n help2man desktop-file-utils dpkg-dev lintian appstream
   "$@"
 )
 missing=()

@@ -2,6 +2,7 @@
 #include "balance/ui/frmbalanceteaudesp.h"
 
 #include "app/groupbar.h"
+#include "app/helpwindow.h"
 #include "config/zeltini.h"
 #include "data/database.h"
 #include "generation/run.h"
@@ -35,6 +36,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QShowEvent>
 #include <QTimer>
 #include <QToolButton>
@@ -139,6 +141,9 @@ TFrmPrincipalXMLRO::TFrmPrincipalXMLRO(Database &db, Messages &messages, const Q
         preview->showMaximized();
     };
 
+    // F1 opens the manual from any window of the program.
+    new HelpKey(this);
+
     FormCreate();
     resize(1024, 700);
 }
@@ -163,6 +168,18 @@ void TFrmPrincipalXMLRO::buildHeader()
     picture->setPixmap(art::banner(QSize(460, 56)));
     layout->addWidget(picture);
     layout->addStretch(1);
+    btnAjuda = new QToolButton(top);
+    btnAjuda->setObjectName(QStringLiteral("btnAjuda"));
+    btnAjuda->setText(QStringLiteral("Ajuda"));
+    btnAjuda->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    btnAjuda->setIconSize(QSize(32, 32));
+    btnAjuda->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    btnAjuda->setToolTip(QStringLiteral("Manual do usuário (F1)"));
+    btnAjuda->setAutoRaise(true);
+    btnAjuda->setStyleSheet(QStringLiteral("QToolButton { color: white; }")); // on the teal band
+    btnAjuda->setCursor(Qt::PointingHandCursor);
+    connect(btnAjuda, &QToolButton::clicked, this, [this] { guarded(m_messages, [this] { btnAjudaClick(); }); });
+    layout->addWidget(btnAjuda);
     SPFECHAR = new QToolButton(top);
     SPFECHAR->setObjectName(QStringLiteral("SPFECHAR"));
     SPFECHAR->setIcon(art::icon(art::Pic::Exit));
@@ -523,6 +540,14 @@ void TFrmPrincipalXMLRO::spRestosClick()
     WaitWindow<TfrmAguardeVista> wait;
     TfrmrestosManu window(m_db, m_messages, this);
     window.exec();
+}
+
+void TFrmPrincipalXMLRO::btnAjudaClick()
+{
+    // The button takes no focus: the focus is still where the user was working.
+    QWidget *focus = QApplication::focusWidget();
+    QWidget *inUse = focus && m_mdi->isAncestorOf(focus) ? focus : activeChild();
+    showHelp(helpChapterFor(inUse ? inUse : this), this);
 }
 
 void TFrmPrincipalXMLRO::SPFECHARClick()

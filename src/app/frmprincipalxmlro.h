@@ -89,6 +89,9 @@ public:
     void spRestosClick();
     void sbVerificarClick();
     void sbCompararClick();
+    // Opens the manual at the chapter of the window in use (the child window with the focus,
+    // or the current child window, or the main window itself).
+    void btnAjudaClick();
 
     // The annex program this window started (0 when none).
     qint64 annexProcessId() const { return m_annexPid; }
@@ -103,7 +106,7 @@ public:
     QToolButton *SBGerar = nullptr, *sblog = nullptr, *SBVereador = nullptr, *sbbalancete = nullptr;
     QToolButton *sbVerificar = nullptr, *sbComparar = nullptr;
     QToolButton *SbEnt = nullptr, *sbUnid = nullptr, *spRestos = nullptr, *sbanexo = nullptr;
-    QToolButton *SPFECHAR = nullptr;
+    QToolButton *SPFECHAR = nullptr, *btnAjuda = nullptr;
     MarqueeLabel *RzMarqueeStatus1 = nullptr;
     QLabel *RzClockStatus1 = nullptr, *Exerc = nullptr, *CLI = nullptr, *Vrs = nullptr;
 

@@ -31,7 +31,7 @@ const char *kHelp =
     "  --corrigir-99    completa com 99 o desdobro das categorias sem desdobro (e põe 99\n"
     "                   nas vazias), copia a classificação de cada empenho gravado para os\n"
     "                   lançamentos negativos dele e mostra quantos empenhos foram alterados\n"
-    "  --ini ARQUIVO    arquivo Zelt.ini a usar (padrão: o da pasta do programa)\n"
+    "  --ini ARQUIVO    arquivo Zelt.ini a usar (padrão: procurado como diz sigap-ro-cli --help)\n"
     "  --help           mostra esta ajuda\n"
     "\n"
     "Saída: --relatorio 0 nada a corrigir, 1 há correções no arquivo, 3 falha (a linha\n"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Debian package and checks it as an administrator meets it: its metadata and
-# contents, the desktop entry, the manual pages, and the programs run from a throwaway root
-# extracted from the package (nothing is installed on this machine).
+# Builds the Debian package and checks it as an administrator meets it: Debian's own checker
+# (lintian) finds no error and no warning, its metadata and contents, the desktop entry and
+# the software-centre metadata as their validators read them, the manual pages, the user's
+# manual, the bash completion, and the programs run from a throwaway root extracted from the
+# package (nothing is installed on this machine).
 # Usage: tests/packaging/package_test.sh BUILD_DIR VERSION
 set -euo pipefail
 BUILD=$(cd "$1" && pwd)
@@ -30,7 +32,9 @@ done
 contents=$(dpkg-deb --contents "$DEB" | awk '{print $NF}')
 for f in ./usr/bin/sigap-ro ./usr/bin/sigap-ro-cli ./usr/share/applications/sigap-ro.desktop \
   ./usr/share/man/man1/sigap-ro.1.gz ./usr/share/man/man1/sigap-ro-cli.1.gz \
-  ./usr/share/doc/sigap-ro/copyright ./usr/share/doc/sigap-ro/Zelt.ini.exemplo; do
+  ./usr/share/doc/sigap-ro/copyright ./usr/share/doc/sigap-ro/Zelt.ini.exemplo ./usr/share/doc/sigap-ro/changelog.gz \
+  ./usr/share/doc/sigap-ro/manual/indice.md ./usr/share/doc/sigap-ro/manual/imagens/tela-geracao.png \
+  ./usr/share/metainfo/org.example.sigap_ro.metainfo.xml ./usr/share/bash-completion/completions/sigap-ro-cli; do
   printf '%s\n' "$contents" | grep -qx "$f" || fail "falta no pacote: $f"
 done
 for size in 16 22 24 32 48 64 128 256; do
@@ -41,8 +45,32 @@ if printf '%s\n' "$contents" | grep -E 'test|bench|telas|icones|\.a$|/include/|/
   fail "arquivos que não pertencem ao pacote"
 fi
 
+# Debian's checker: no error and no warning (an override would carry its reason beside it).
+lintian --fail-on error,warning --tag-display-limit 0 "$DEB" >"$WORK/lintian.txt" 2>&1 \
+  || { cat "$WORK/lintian.txt" >&2; fail "lintian recusou o pacote"; }
+if grep -E '^[EW]: ' "$WORK/lintian.txt" >&2; then fail "lintian: erros ou avisos"; fi
+
 ROOT="$WORK/raiz"
 dpkg-deb -x "$DEB" "$ROOT"
+# The software-centre entry: valid, in Portuguese, starting the menu entry of the package.
+META="$ROOT/usr/share/metainfo/org.example.sigap_ro.metainfo.xml"
+appstreamcli validate --no-net "$META" >"$WORK/appstream.txt" 2>&1 || { cat "$WORK/appstream.txt" >&2; fail "metainfo inválido"; }
+grep -q '<summary>Arquivos mensais do SIGAP para o Tribunal de Contas de Rondônia</summary>' "$META" || fail "metainfo sem o resumo em português"
+grep -q '<launchable type="desktop-id">sigap-ro.desktop</launchable>' "$META" || fail "metainfo sem a entrada de menu"
+# Every chapter of the manual's index is installed beside it.
+for chapter in $(sed -n 's/^[0-9]*\. \[[^]]*\](\([^)]*\.md\)).*/\1/p' "$ROOT/usr/share/doc/sigap-ro/manual/indice.md"); do
+  [ -f "$ROOT/usr/share/doc/sigap-ro/manual/$chapter" ] || fail "manual sem o capítulo $chapter"
+done
+
+# Bash completion: the words offered after the words typed so far.
+COMPLETION="$ROOT/usr/share/bash-completion/completions/sigap-ro-cli"
+offered() {
+  bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _sigap_ro_cli; printf "%s\n" "${COMPREPLY[@]}"' \
+    _ "$COMPLETION" "$@" | sort
+}
+[ "$(offered sigap-ro-cli ger)" = gerar ] || fail "completamento de 'ger': $(offered sigap-ro-cli ger)"
+[ "$(offered sigap-ro-cli gerar --pa)" = --pasta ] || fail "completamento de 'gerar --pa'"
+[ "$(offered sigap-ro-cli balancete --tipo '' | tr '\n' ' ')" = "0 1 2 " ] || fail "completamento de --tipo"
 desktop-file-validate "$ROOT/usr/share/applications/sigap-ro.desktop" || fail "entrada de menu inválida"
 grep -qx 'Categories=Office;Finance;' "$ROOT/usr/share/applications/sigap-ro.desktop" || fail "categorias"
 [ "$(head -c 8 "$ROOT/usr/share/icons/hicolor/48x48/apps/sigap-ro.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] \
@@ -59,6 +87,14 @@ run() { (cd / && env -i PATH=/usr/bin:/bin HOME="$HOMEDIR" LANG=C.UTF-8 "$@"); }
 CLI="$ROOT/usr/bin/sigap-ro-cli"
 run "$CLI" --help >"$WORK/help.txt" || fail "sigap-ro-cli --help"
 grep -q '/etc/sigap-ro' "$WORK/help.txt" || fail "--help não diz onde o Zelt.ini é procurado"
+# Each command of the program, and each of its options, is offered.
+commands=$(run "$CLI" --help | sed -n 's/^  \([a-z][a-z0-9-]*\) .*/\1/p' | sort)
+[ "$(offered sigap-ro-cli '' | grep -v '^--help$')" = "$commands" ] || fail "completamento dos comandos: $(offered sigap-ro-cli '')"
+for cmd in $commands; do
+  options=$(run "$CLI" "$cmd" --help | grep -oE '^[[:space:]]+--[a-z0-9-]+' | tr -d ' ' | sort -u)
+  [ "$(offered sigap-ro-cli "$cmd" --)" = "$options" ] || fail "completamento das opções de $cmd: $(offered sigap-ro-cli "$cmd" -- | tr '\n' ' ')"
+done
+
 run "$CLI" demo "$WORK/demo" --escala 1 >"$WORK/demo.log" 2>&1 || { cat "$WORK/demo.log" >&2; fail "demo a partir do pacote"; }
 [ -f "$WORK/demo/Zelt.ini" ] || fail "demo sem Zelt.ini"
 

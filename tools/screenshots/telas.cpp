@@ -1,11 +1,14 @@
-// Takes the README's screenshots: the main window, the generation window after a run, the
-// preview of the error log that run left, the register windows, the trial balance window,
-// the month's verification and the comparison of two generations.
+// Takes the screenshots of the user's manual and the README (docs/manual/imagens): the main
+// window, the generation window after a run, the preview of the error log that run left, the
+// register windows, the trial balance window with its inconsistencies and an account's
+// ledger, the remaining payables, the help window, the month's verification and the
+// comparison of two generations.
 //   sigap-ro-telas INI SAIDA PASTA_PNG [--so-geracao]   (QT_QPA_PLATFORM=offscreen or Xvfb)
 // With --so-geracao it stops after the generation window's run and its screenshot: the
 // benchmark times the run in the window that way.
 #include "app/desktopstyle.h"
 #include "app/frmprincipalxmlro.h"
+#include "app/helpwindow.h"
 #include "balance/ui/frmbalanceteaudesp.h"
 #include "data/database.h"
 #include "generation/ui/frmcomparargeracoes.h"
@@ -149,12 +152,38 @@ int main(int argc, char **argv)
     balancete.RzMes->setCurrentIndex(12);
     balancete.COMBOTIPO->setCurrentIndex(1);
     balancete.btnvisualizarClick();
+    // The demo's December has inconsistencies: their panel lies over the grid.
+    app.processEvents();
+    balancete.grab().save(shots.filePath(QStringLiteral("tela-inconsistencias.png")));
     balancete.BitBtn2Click();
     balancete.Edit1->setText(QStringLiteral("2111102"));
     balancete.btnloccontaClick();
     app.processEvents();
     balancete.grab().save(shots.filePath(QStringLiteral("tela-balancete.png")));
+
+    // The ledger of that account, as a double click on it prints it.
+    bool ledger = false;
+    balancete.presentReport = [&](const sigap::report::Document &document) {
+        sigap::ReportPreview preview(document, messages, &balancete);
+        preview.resize(1100, 760);
+        preview.show();
+        app.processEvents();
+        preview.grab().save(shots.filePath(QStringLiteral("tela-razao.png")));
+        ledger = true;
+    };
+    balancete.DBGrid1DblClick();
+    if (!ledger)
+        return 3;
     balancete.close();
+
+    // The manual at the generation window's chapter, as F1 opens it there.
+    window.SBGerarClick();
+    app.processEvents();
+    sigap::HelpWindow *help = sigap::showHelp(sigap::helpChapterFor(window.activeChild()), &window);
+    help->resize(1100, 760);
+    app.processEvents();
+    help->grab().save(shots.filePath(QStringLiteral("tela-ajuda.png")));
+    help->close();
 
     // The month's verification of December, every entity.
     window.sbVerificarClick();

@@ -281,6 +281,8 @@ TfrmrestosManu::TfrmrestosManu(Database &db, Messages &messages, QWidget *parent
     m_model = new RestosModel(m_restos, this);
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    // F1 in the grid looks budget units up; elsewhere in the window it opens the manual.
+    DBGrid1->setProperty("teclaF1Propria", true);
     DBGrid1->setModel(m_model);
     aplicaCoresGrade(DBGrid1);
     DBGrid1->setItemDelegate(new RestosDelegate(this, DBGrid1));
