@@ -156,7 +156,9 @@ int main(int argc, char **argv)
     balancete.grab().save(shots.filePath(QStringLiteral("tela-balancete.png")));
     balancete.close();
 
-    // The month's verification of December, every entity.
+    // The month's verification of December, every entity, with the "Arquivos" group open.
+    if (auto *group = window.findChild<QToolButton *>(QStringLiteral("grpArquivos")))
+        group->click();
     window.sbVerificarClick();
     app.processEvents();
     auto *verificar = qobject_cast<sigap::TFrmVerificarMes *>(window.activeChild());
@@ -168,7 +170,7 @@ int main(int argc, char **argv)
     window.grab().save(shots.filePath(QStringLiteral("tela-verificar.png")));
 
     // November generated beside December, then the two compared.
-    const QString novembro = QDir(output).absoluteFilePath(QStringLiteral("../saida-novembro")) + QLatin1Char('/');
+    const QString novembro = QDir::cleanPath(QDir(output).absoluteFilePath(QStringLiteral("../saida-novembro"))) + QLatin1Char('/');
     QDir().mkpath(novembro);
     window.SBGerarClick();
     app.processEvents();
