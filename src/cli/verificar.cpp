@@ -74,23 +74,26 @@ int run(const QStringList &args)
     if (!error.isEmpty())
         return refuseArguments(QStringLiteral("verificar"), error);
 
-    try {
-        Database db{ZeltIni(iniPathOption(options))};
-        db.create();
+    return withDatabase(options, [&](Database &db) {
         if (me.entidade != 0 && !entityExists(db, me.entidade))
-            return ExitFailure;
+            return int(ExitFailure);
         // The temporary folder of the dry generation goes away even on Ctrl+C.
         termination::Deferral deferral;
         StderrMessages messages;
         SignalObserver observer;
         MonthVerifier verifier(db, messages, &observer);
         observer.verifier = &verifier;
-        const MonthVerification v = verifier.verify(me.mes, me.entidadeTexto());
+        MonthVerification v;
+        try {
+            v = verifier.verify(me.mes, me.entidadeTexto());
+        } catch (const VerificationError &e) {
+            return refuseArguments(QStringLiteral("verificar"), e.message());
+        }
         if (v.cancelled) {
             err() << "Verificação interrompida.\n";
             err().flush();
             const int signal = termination::pending();
-            return signal != 0 ? termination::exitStatus(signal) : ExitCancelled;
+            return signal != 0 ? termination::exitStatus(signal) : int(ExitCancelled);
         }
 
         QTextStream &o = out();
@@ -108,25 +111,19 @@ int run(const QStringList &args)
                                 &pdfError)) {
                 err() << "Erro: " << pdfError << "\n";
                 err().flush();
-                return ExitFailure;
+                return int(ExitFailure);
             }
         }
         switch (v.worst()) {
         case CheckSituation::Ok:
-            return ExitOk;
+            return int(ExitOk);
         case CheckSituation::Atencao:
-            return ExitWithDefects;
+            return int(ExitWithDefects);
         case CheckSituation::Impeditivo:
-            return ExitNotStarted;
+            break;
         }
-        return ExitOk;
-    } catch (const VerificationError &e) {
-        return refuseArguments(QStringLiteral("verificar"), e.message());
-    } catch (const std::exception &e) {
-        err() << "Erro: " << errorMessage(e) << "\n";
-    }
-    err().flush();
-    return ExitFailure;
+        return int(ExitNotStarted);
+    });
 }
 
 const Registrar registrar({QStringLiteral("verificar"),

@@ -182,7 +182,13 @@ MonthVerification MonthVerifier::verify(int mes, const QString &entidade)
     if (!numeric || codigo < 0)
         throw VerificationError(QStringLiteral("Código de entidade inválido: \"%1\".").arg(entidade));
 
-    m_cancelled.store(false);
+    // A cancel asked for before the checks begin stops them at the first one; once they end
+    // the verifier can run again.
+    struct ClearCancel
+    {
+        std::atomic<bool> &flag;
+        ~ClearCancel() { flag.store(false); }
+    } clearCancel{m_cancelled};
     MonthVerification result;
     result.mes = mes;
     result.entidade = scope;

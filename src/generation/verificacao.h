@@ -111,7 +111,8 @@ public:
     // Throws VerificationError for unusable arguments and the database's errors.
     MonthVerification verify(int mes, const QString &entidade);
 
-    // Stops the verification at its next step (callable from processEvents()).
+    // Stops the verification in progress at its next step (callable from processEvents()),
+    // or the next one at its first step.
     void cancel() { m_cancelled.store(true); }
 
     // The names of the checks, in their order.

@@ -185,7 +185,9 @@ int main(int argc, char **argv)
     help->grab().save(shots.filePath(QStringLiteral("tela-ajuda.png")));
     help->close();
 
-    // The month's verification of December, every entity.
+    // The month's verification of December, every entity, with the "Arquivos" group open.
+    if (auto *group = window.findChild<QToolButton *>(QStringLiteral("grpArquivos")))
+        group->click();
     window.sbVerificarClick();
     app.processEvents();
     auto *verificar = qobject_cast<sigap::TFrmVerificarMes *>(window.activeChild());
@@ -197,7 +199,7 @@ int main(int argc, char **argv)
     window.grab().save(shots.filePath(QStringLiteral("tela-verificar.png")));
 
     // November generated beside December, then the two compared.
-    const QString novembro = QDir(output).absoluteFilePath(QStringLiteral("../saida-novembro")) + QLatin1Char('/');
+    const QString novembro = QDir::cleanPath(QDir(output).absoluteFilePath(QStringLiteral("../saida-novembro"))) + QLatin1Char('/');
     QDir().mkpath(novembro);
     window.SBGerarClick();
     app.processEvents();

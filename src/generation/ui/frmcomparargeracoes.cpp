@@ -2,7 +2,8 @@
 
 #include "generation/verificacaoreports.h"
 #include "reports/print/reportrender.h"
-#include "reports/ui/frmaguarde.h"
+#include "reports/ui/frmaguardevista.h"
+#include "reports/ui/waitwindow.h"
 #include "reports/ui/gradecores.h"
 #include "reports/ui/reportpreview.h"
 #include "sigap/ui/artwork.h"

@@ -8,7 +8,8 @@
 #include "registers/ui/frmrestosmanu.h"
 #include "reports/errorlogreport.h"
 #include "reports/print/reportrender.h"
-#include "reports/ui/frmaguarde.h"
+#include "reports/ui/frmaguardevista.h"
+#include "reports/ui/waitwindow.h"
 #include "reports/ui/gradecores.h"
 #include "reports/ui/reportpreview.h"
 #include "sigap/ui/artwork.h"
@@ -282,12 +283,12 @@ void TFrmVerificarMes::showResult()
             grdVerificacoes->setItem(r, col, item);
         }
     }
-    if (m_result.checks.isEmpty()) {
-        lblConclusao->clear();
-        return;
-    }
     if (m_result.cancelled) {
         lblConclusao->setText(QStringLiteral("Verificação interrompida: as verificações não listadas não foram feitas."));
+        return;
+    }
+    if (m_result.checks.isEmpty()) {
+        lblConclusao->clear();
         return;
     }
     switch (m_result.worst()) {

@@ -7,7 +7,7 @@
 #include "generation/ui/frmcomparargeracoes.h"
 #include "generation/ui/frmverificarmes.h"
 #include "generation/ui/frmxml.h"
-#include "reports/ui/frmaguarde.h"
+#include "reports/ui/frmaguardevista.h"
 #include "support/runfixture.h"
 #include "support/testinstallation.h"
 
