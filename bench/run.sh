@@ -462,7 +462,7 @@ measure razao_pdf 0 "$cli" razao --conta "$conta_razao" --pdf "$work/razao.pdf" 
 paginas_razao=$( (pdfinfo "$work/razao.pdf" 2>/dev/null || true) | awk '$1 == "Pages:" { print $2 }')
 
 # 6. The month's verification and the comparison of two generations.
-note "verification: verificar --mes 12 (dry generation and fresh trial balance, rolled back)"
+note "verification: verificar --mes 12"
 measure verificar "0 1 2" "$cli" verificar --mes 12 --ini "$ini"
 note "comparison: two full generations (months 12 and 11) compared, and parsed by xmllint"
 fresh_folder "$work/gen-12" "$work/gen-11"
@@ -627,7 +627,7 @@ rss_mb=$(awk -v k="$full_rss" 'BEGIN { printf "%.1f", k / 1024 }')
     echo
     echo "| measure | ms | peak RSS (MB) |"
     echo "|---|---:|---:|"
-    echo "| \`sigap-ro-cli verificar --mes 12\` (every check, dry generation, fresh trial balance) | $(fmt_ms "$(field verificar 1)") | $(awk -v k="$(field verificar 3)" 'BEGIN { printf "%.1f", k / 1024 }') |"
+    echo "| \`sigap-ro-cli verificar --mes 12\` | $(fmt_ms "$(field verificar 1)") | $(awk -v k="$(field verificar 3)" 'BEGIN { printf "%.1f", k / 1024 }') |"
     echo "| the full run plus \`balancete --periodo 12 --tipo 1\` | $(fmt_ms "$(awk -v a="$full_ms" -v b="$(field balancete 1)" 'BEGIN { print a + b }')") | |"
     echo "| \`sigap-ro-cli comparar\` of the generations of months 11 and 12 ($comparar_bytes bytes of XML) | $(fmt_ms "$(field comparar 1)") | $(awk -v k="$(field comparar 3)" 'BEGIN { printf "%.1f", k / 1024 }') |"
     echo "| \`xmllint --noout\` of both folders' files | $(fmt_ms "$(xmllint_ms)") | |"

@@ -37,10 +37,10 @@ using sigap::test::TempInstallation;
 
 namespace {
 
-// The manual's folder in the source tree (this file is tests/ui/app/ of it).
+// The manual's folder in the source tree.
 QString manualSourceDir()
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).absoluteDir().filePath(QStringLiteral("../../../docs/manual"));
+    return QStringLiteral(SIGAP_SOURCE_DIR "/docs/manual");
 }
 
 QSet<QString> filesUnder(const QString &root)
