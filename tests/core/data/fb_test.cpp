@@ -96,7 +96,7 @@ TEST_F(FbTest, TransactionOptionsGiveTheirIsolation)
     const Case cases[] = {
         {"default", TransactionOptions(), 2, 0},
         {"read snapshot", TransactionOptions::readSnapshot(), 1, 1},
-        {"writing snapshot", TransactionOptions{TransactionOptions::Isolation::Snapshot}, 1, 0},
+        {"writing snapshot", TransactionOptions{TransactionOptions::Isolation::Snapshot, false, {}}, 1, 0},
         {"reserving a table", reserving, 2, 0},
     };
     for (const Case &c : cases) {
