@@ -156,7 +156,7 @@ TEST_F(BalanceteCliTest, ExitStatusTellsCancelledFromFailed)
          "Arquivo de configuração não encontrado"},
         {{QStringLiteral("--periodo"), QStringLiteral("3"), QStringLiteral("--tipo"), QStringLiteral("0"),
           QStringLiteral("--entidade"), QStringLiteral("3"), QStringLiteral("--mesmo-codigo")}, 2,
-         "A entidade 3 não tem código Audesp."},
+         "--mesmo-codigo sem efeito"}, // outside the state where the window asks, the option is ignored
     };
     for (const Case &c : cases) {
         QStringList args = c.args;
