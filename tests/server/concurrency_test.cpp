@@ -60,8 +60,9 @@ void expectConflictMessage(const QString &err, const QString &operation)
     const qsizetype detail = err.indexOf(QStringLiteral("(Detalhe do banco de dados:"));
     for (const char *english : {"deadlock", "update conflicts", "lock time-out", "lock conflict", "concurrent transaction"}) {
         const qsizetype at = err.indexOf(QLatin1String(english), 0, Qt::CaseInsensitive);
-        if (at >= 0)
+        if (at >= 0) {
             EXPECT_GT(at, detail) << english << " before the Portuguese sentence: " << err.toStdString();
+        }
     }
 }
 
@@ -260,9 +261,9 @@ TEST_F(Concurrency, AGenerationDuringRecomputationsWritesAQuietRunsFiles)
         while (generation.running() && recomputations.size() < 6)
             recomputations << runCli(recompute());
         const CliResult g = generation.wait();
-        if (g.status == 1)
+        if (g.status == 1) {
             EXPECT_EQ(folderSet(out.path()), expected);
-        else {
+        } else {
             EXPECT_EQ(g.status, 3) << g.err.toStdString();
             expectConflictMessage(g.err, QStringLiteral("a geração dos arquivos"));
             EXPECT_TRUE(folderSet(out.path()).isEmpty());
