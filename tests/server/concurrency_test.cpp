@@ -261,9 +261,9 @@ TEST_F(Concurrency, AGenerationDuringRecomputationsWritesAQuietRunsFiles)
         while (generation.running() && recomputations.size() < 6)
             recomputations << runCli(recompute());
         const CliResult g = generation.wait();
-        if (g.status == 1)
+        if (g.status == 1) {
             EXPECT_EQ(folderSet(out.path()), expected);
-        else {
+        } else {
             EXPECT_EQ(g.status, 3) << g.err.toStdString();
             expectConflictMessage(g.err, QStringLiteral("a geração dos arquivos"));
             EXPECT_TRUE(folderSet(out.path()).isEmpty());

@@ -104,6 +104,13 @@ TEST(Database, ServerLocationsPassUnchanged)
 
 namespace {
 
+sigap::fb::TransactionOptions writingSnapshot()
+{
+    sigap::fb::TransactionOptions options;
+    options.isolation = sigap::fb::TransactionOptions::Isolation::Snapshot;
+    return options;
+}
+
 QStringList empresas(sigap::Database &db)
 {
     QStringList names;
@@ -123,7 +130,7 @@ TEST(Database, AUnitOfWorkSeesOneStateAndKeepsNothingUnlessCommitted)
     inst.insert(QStringLiteral("TABEMPRESA"), {{QStringLiteral("EMPRESA"), 1}, {QStringLiteral("NOME"), QStringLiteral("A")}});
     auto db = inst.database();
     {
-        sigap::Database::Work work(*db, sigap::fb::TransactionOptions{sigap::fb::TransactionOptions::Isolation::Snapshot, false, {}});
+        sigap::Database::Work work(*db, writingSnapshot());
         inst.insert(QStringLiteral("TABEMPRESA"), {{QStringLiteral("EMPRESA"), 2}, {QStringLiteral("NOME"), QStringLiteral("B")}});
         EXPECT_EQ(empresas(*db), QStringList{QStringLiteral("A")}); // committed after the work began
         db->execute(QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (3, 'C')"));
@@ -165,7 +172,7 @@ TEST(Database, AConflictWithAnotherUserIsToldInPortuguese)
     sigap::test::TempInstallation inst;
     inst.insert(QStringLiteral("TABEMPRESA"), {{QStringLiteral("EMPRESA"), 1}, {QStringLiteral("NOME"), QStringLiteral("A")}});
     auto db = inst.database();
-    sigap::Database::Work work(*db, sigap::fb::TransactionOptions{sigap::fb::TransactionOptions::Isolation::Snapshot, false, {}});
+    sigap::Database::Work work(*db, writingSnapshot());
     EXPECT_EQ(empresas(*db), QStringList{QStringLiteral("A")});
     inst.exec(QStringLiteral("UPDATE TABEMPRESA SET NOME='OUTRO USUARIO' WHERE EMPRESA=1"));
     try {

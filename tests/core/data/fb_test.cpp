@@ -93,10 +93,12 @@ TEST_F(FbTest, TransactionOptionsGiveTheirIsolation)
     };
     TransactionOptions reserving;
     reserving.protectedWrite = QStringList{QStringLiteral("TIPOS")};
+    TransactionOptions writingSnapshot;
+    writingSnapshot.isolation = TransactionOptions::Isolation::Snapshot;
     const Case cases[] = {
         {"default", TransactionOptions(), 2, 0},
         {"read snapshot", TransactionOptions::readSnapshot(), 1, 1},
-        {"writing snapshot", TransactionOptions{TransactionOptions::Isolation::Snapshot, false, {}}, 1, 0},
+        {"writing snapshot", writingSnapshot, 1, 0},
         {"reserving a table", reserving, 2, 0},
     };
     for (const Case &c : cases) {
