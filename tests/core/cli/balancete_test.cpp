@@ -129,12 +129,20 @@ TEST_F(BalanceteCliTest, SameCodeScopeOnlyWhereTheWindowOffersIt)
         EXPECT_EQ(rows, c.lines) << c.adpTipoBalanc << "\n" << r.out.toStdString();
         EXPECT_EQ(r.err.contains(QStringLiteral("--mesmo-codigo sem efeito")), c.note) << r.err.toStdString();
     }
+
+    // Where the scope exists, an entity without a court code refuses it.
+    inst.exec(QStringLiteral("UPDATE CADCLI SET ADP_TIPOBALANC='G'"));
+    inst.insert(QStringLiteral("TABEMPRESA"), {{QStringLiteral("EMPRESA"), 3}});
+    const Result r = cli({QStringLiteral("--periodo"), QStringLiteral("3"), QStringLiteral("--tipo"), QStringLiteral("0"),
+                          QStringLiteral("--entidade"), QStringLiteral("3"), QStringLiteral("--mesmo-codigo"),
+                          QStringLiteral("--ini"), inst.iniPath()});
+    EXPECT_EQ(r.status, 2) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("A entidade 3 não tem código Audesp."))) << r.err.toStdString();
 }
 
 TEST_F(BalanceteCliTest, ExitStatusTellsCancelledFromFailed)
 {
     account(QStringLiteral("311100000000000"), QVariant()); // chart out of date
-    inst.insert(QStringLiteral("TABEMPRESA"), {{QStringLiteral("EMPRESA"), 3}}); // no court code
     const QStringList ini{QStringLiteral("--ini"), inst.iniPath()};
     struct Case
     {
@@ -154,9 +162,6 @@ TEST_F(BalanceteCliTest, ExitStatusTellsCancelledFromFailed)
         {{QStringLiteral("--periodo"), QStringLiteral("3"), QStringLiteral("--tipo"), QStringLiteral("1"),
           QStringLiteral("--ini"), inst.root() + QStringLiteral("/nada/Zelt.ini")}, 3,
          "Arquivo de configuração não encontrado"},
-        {{QStringLiteral("--periodo"), QStringLiteral("3"), QStringLiteral("--tipo"), QStringLiteral("0"),
-          QStringLiteral("--entidade"), QStringLiteral("3"), QStringLiteral("--mesmo-codigo")}, 2,
-         "--mesmo-codigo sem efeito"}, // outside the state where the window asks, the option is ignored
     };
     for (const Case &c : cases) {
         QStringList args = c.args;
