@@ -410,8 +410,9 @@ TEST_P(EveryWindow, EveryActionInTheState)
             bool ping = false;
             QTimer::singleShot(0, [&ping] { ping = true; });
             EXPECT_TRUE(pumpUntil([&] { return ping; }, 5000)) << name.toStdString();
-            if (window && window->isVisible())
+            if (window && window->isVisible()) {
                 EXPECT_TRUE(window->isEnabled() || QApplication::activeModalWidget() == nullptr) << name.toStdString();
+            }
         });
         env.restoreDatabase();
         env.answerer.closeEverything();

@@ -60,8 +60,9 @@ void expectConflictMessage(const QString &err, const QString &operation)
     const qsizetype detail = err.indexOf(QStringLiteral("(Detalhe do banco de dados:"));
     for (const char *english : {"deadlock", "update conflicts", "lock time-out", "lock conflict", "concurrent transaction"}) {
         const qsizetype at = err.indexOf(QLatin1String(english), 0, Qt::CaseInsensitive);
-        if (at >= 0)
+        if (at >= 0) {
             EXPECT_GT(at, detail) << english << " before the Portuguese sentence: " << err.toStdString();
+        }
     }
 }
 

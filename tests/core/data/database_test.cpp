@@ -104,6 +104,14 @@ TEST(Database, ServerLocationsPassUnchanged)
 
 namespace {
 
+// A snapshot transaction that may write.
+fb::TransactionOptions writableSnapshot()
+{
+    fb::TransactionOptions options;
+    options.isolation = fb::TransactionOptions::Isolation::Snapshot;
+    return options;
+}
+
 QStringList empresas(sigap::Database &db)
 {
     QStringList names;
@@ -123,7 +131,7 @@ TEST(Database, AUnitOfWorkSeesOneStateAndKeepsNothingUnlessCommitted)
     inst.insert(QStringLiteral("TABEMPRESA"), {{QStringLiteral("EMPRESA"), 1}, {QStringLiteral("NOME"), QStringLiteral("A")}});
     auto db = inst.database();
     {
-        sigap::Database::Work work(*db, sigap::fb::TransactionOptions{sigap::fb::TransactionOptions::Isolation::Snapshot});
+        sigap::Database::Work work(*db, writableSnapshot());
         inst.insert(QStringLiteral("TABEMPRESA"), {{QStringLiteral("EMPRESA"), 2}, {QStringLiteral("NOME"), QStringLiteral("B")}});
         EXPECT_EQ(empresas(*db), QStringList{QStringLiteral("A")}); // committed after the work began
         db->execute(QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (3, 'C')"));
@@ -165,7 +173,7 @@ TEST(Database, AConflictWithAnotherUserIsToldInPortuguese)
     sigap::test::TempInstallation inst;
     inst.insert(QStringLiteral("TABEMPRESA"), {{QStringLiteral("EMPRESA"), 1}, {QStringLiteral("NOME"), QStringLiteral("A")}});
     auto db = inst.database();
-    sigap::Database::Work work(*db, sigap::fb::TransactionOptions{sigap::fb::TransactionOptions::Isolation::Snapshot});
+    sigap::Database::Work work(*db, writableSnapshot());
     EXPECT_EQ(empresas(*db), QStringList{QStringLiteral("A")});
     inst.exec(QStringLiteral("UPDATE TABEMPRESA SET NOME='OUTRO USUARIO' WHERE EMPRESA=1"));
     try {

@@ -91,12 +91,14 @@ TEST_F(FbTest, TransactionOptionsGiveTheirIsolation)
         int isolationMode; // MON$ISOLATION_MODE: 1 snapshot, 2 read committed (record version)
         int readOnly;
     };
+    TransactionOptions writingSnapshot;
+    writingSnapshot.isolation = TransactionOptions::Isolation::Snapshot;
     TransactionOptions reserving;
     reserving.protectedWrite = QStringList{QStringLiteral("TIPOS")};
     const Case cases[] = {
         {"default", TransactionOptions(), 2, 0},
         {"read snapshot", TransactionOptions::readSnapshot(), 1, 1},
-        {"writing snapshot", TransactionOptions{TransactionOptions::Isolation::Snapshot}, 1, 0},
+        {"writing snapshot", writingSnapshot, 1, 0},
         {"reserving a table", reserving, 2, 0},
     };
     for (const Case &c : cases) {

@@ -492,8 +492,9 @@ TEST_F(Run, CancelAtEveryPointLeavesTheFolderAsItWas)
         for (int i = 0; i < r.files().size(); ++i) {
             const FileRow &row = r.files()[i];
             EXPECT_TRUE(row.closed) << row.name.toStdString();
-            if (row.status == FileStatus::NotGenerated)
+            if (row.status == FileStatus::NotGenerated) {
                 EXPECT_EQ(i, r.files().size() - 1) << "only the file in progress";
+            }
         }
         // Whatever the run had made stays out of the folder: the old file alone, unchanged.
         EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),

@@ -143,8 +143,9 @@ TEST_F(Parametros, AFailedRowWritesNothing)
         EXPECT_EQ(t.pendingCount(), 2);
         const auto first = database->rows("SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = 1");
         EXPECT_EQ(first.first().value("CODAUDESP").toInt(), 101);
-        if (c.afterLoad && QByteArray(c.afterLoad).startsWith("UPDATE")) // the other user's value stays
+        if (c.afterLoad && QByteArray(c.afterLoad).startsWith("UPDATE")) { // the other user's value stays
             EXPECT_EQ(database->rows("SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = 3").first().value("CODAUDESP").toInt(), 7);
+        }
 
         // Undoing the failing change lets the rest be written.
         ASSERT_TRUE(t.setText(1, code, "5"));
