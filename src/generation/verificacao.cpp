@@ -210,11 +210,20 @@ MonthVerification MonthVerifier::verify(int mes, const QString &entidade)
     options.protectedWrite = TrialBalance::workOptions().protectedWrite;
     Database::Work work(m_db, options);
 
+    // The computations' messages (a chart out of date) are not shown: the checks say it.
+    struct Silent : Messages
+    {
+        void show(MessageIcon, const QString &, const QString &) override {}
+        bool question(const QString &, const QString &, bool defaultNo) override { return !defaultNo; }
+    } silent;
+
     const QStringList names = checkNames();
     int step = 0;
     // Each check runs after telling the observer, and not at all once cancelled.
     auto next = [&](const QString &what) {
         if (m_observer) {
+            // What the user interface does meanwhile runs outside the work to be rolled back.
+            Database::OutsideWork outside(m_db);
             m_observer->progress(step, int(names.size()), what);
             m_observer->processEvents();
         }
@@ -331,7 +340,7 @@ MonthVerification MonthVerifier::verify(int mes, const QString &entidade)
         qint64 desatualizadas = 0;
         QStringList comImpeditivas, comIndicativas, desatualizadasEm, semCalculo;
         for (const QString &ent : entidades) {
-            TrialBalance balance(m_db, m_messages);
+            TrialBalance balance(m_db, silent);
             QList<BalanceRow> stored;
             for (const BalanceRow &r : balance.storedRows(mes, TrialBalance::Isolado, ent))
                 if (r.UG != 0)
@@ -390,10 +399,12 @@ MonthVerification MonthVerifier::verify(int mes, const QString &entidade)
         return stopped();
     {
         const DryGeneration dry = dryGeneration(
-            m_db, m_messages, mes, scope,
+            m_db, silent, mes, scope,
             [this] {
-                if (m_observer)
+                if (m_observer) {
+                    Database::OutsideWork outside(m_db);
                     m_observer->processEvents();
+                }
             },
             m_cancelled);
         if (dry.cancelled)
@@ -421,8 +432,10 @@ MonthVerification MonthVerifier::verify(int mes, const QString &entidade)
                 QStringLiteral("Log de erros da geração de ensaio"), CorrectionPlace::ErrorLog);
         }
     }
-    if (m_observer)
+    if (m_observer) {
+        Database::OutsideWork outside(m_db);
         m_observer->progress(step, int(names.size()), QString());
+    }
     // The work is never committed: everything computed is rolled back here.
     return result;
 }
