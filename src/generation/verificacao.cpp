@@ -3,6 +3,7 @@
 #include "generation/verificacao.h"
 
 #include "balance/balanceworkspace.h"
+#include "balance/inconsistencychecks.h"
 #include "balance/titlepostings.h"
 #include "balance/trialbalance.h"
 #include "data/database.h"
@@ -68,7 +69,9 @@ QStringList MonthVerifier::checkNames()
     return {QStringLiteral("PAGAMENTOS_SEM_RATEIO"),  QStringLiteral("CONFERENCIA_RECEITA"),
             QStringLiteral("CONFERENCIA_DESPESA"),    QStringLiteral("RESTOS_SEM_UNIDADE"),
             QStringLiteral("RESTOS_SEM_CATEGORIA"),   QStringLiteral("RESTOS_SEM_FUNCIONAL"),
-            QStringLiteral("CONTAS_FORA_DO_PLANO"),   QStringLiteral("LANCAMENTOS_EM_TITULOS")};
+            QStringLiteral("CONTAS_FORA_DO_PLANO"),   QStringLiteral("LANCAMENTOS_EM_TITULOS"),
+            QStringLiteral("INCONSISTENCIAS_IMPEDITIVAS"), QStringLiteral("INCONSISTENCIAS_INDICATIVAS"),
+            QStringLiteral("BALANCETE_DESATUALIZADO"), QStringLiteral("DEFEITOS_NOS_ARQUIVOS")};
 }
 
 InconsistencyCount countInconsistencies(const QStringList &lines)
@@ -199,11 +202,28 @@ MonthVerification MonthVerifier::verify(int mes, const QString &entidade)
         || !periodo.setPeriodo(QStringLiteral("%1").arg(mes, 2, 10, QLatin1Char('0')), exercicioTexto))
         throw VerificationError(QStringLiteral("Cadastro do cliente (CADCLI) sem exercício válido."));
 
+    // Whatever is computed on the way (the trial balance afresh, the dry generation's own
+    // recomputation) runs in one snapshot that is never committed: leaving this scope rolls
+    // it back. CONPLA_TCE_MES is reserved as the computation needs it.
+    fb::TransactionOptions options = fb::TransactionOptions::readSnapshot();
+    options.readOnly = false;
+    options.protectedWrite = TrialBalance::workOptions().protectedWrite;
+    Database::Work work(m_db, options);
+
+    // The computations' messages (a chart out of date) are not shown: the checks say it.
+    struct Silent : Messages
+    {
+        void show(MessageIcon, const QString &, const QString &) override {}
+        bool question(const QString &, const QString &, bool defaultNo) override { return !defaultNo; }
+    } silent;
+
     const QStringList names = checkNames();
     int step = 0;
     // Each check runs after telling the observer, and not at all once cancelled.
     auto next = [&](const QString &what) {
         if (m_observer) {
+            // What the user interface does meanwhile runs outside the work to be rolled back.
+            Database::OutsideWork outside(m_db);
             m_observer->progress(step, int(names.size()), what);
             m_observer->processEvents();
         }
@@ -303,8 +323,120 @@ MonthVerification MonthVerifier::verify(int mes, const QString &entidade)
             QStringLiteral("Diário: reclassifique os lançamentos para contas analíticas"),
             CorrectionPlace::TitlePostings);
     }
-    if (m_observer)
+    // The month's isolated trial balance of each entity of the scope, computed afresh inside
+    // the work, compared with the stored rows and put through the inconsistency checks.
+    if (!next(QStringLiteral("Balancete e inconsistências")))
+        return stopped();
+    {
+        QStringList entidades;
+        if (scope == QLatin1String("00")) {
+            for (const QVariantMap &row : m_db.rows(QStringLiteral(
+                     "SELECT EMPRESA FROM TABEMPRESA WHERE CODAUDESP IS NOT NULL AND CODAUDESP <> 0 ORDER BY EMPRESA")))
+                entidades << row.value(QStringLiteral("EMPRESA")).toString();
+        } else {
+            entidades << QString::number(codigo);
+        }
+        InconsistencyCount total;
+        qint64 desatualizadas = 0;
+        QStringList comImpeditivas, comIndicativas, desatualizadasEm, semCalculo;
+        for (const QString &ent : entidades) {
+            TrialBalance balance(m_db, silent);
+            QList<BalanceRow> stored;
+            for (const BalanceRow &r : balance.storedRows(mes, TrialBalance::Isolado, ent))
+                if (r.UG != 0)
+                    stored << r;
+            if (!balance.CALCULA_BALANCETE(mes, TrialBalance::Isolado, ent)) {
+                semCalculo << ent;
+                continue;
+            }
+            const QList<BalanceRow> fresh = balance.storedRows(mes, TrialBalance::Isolado, ent);
+            const qint64 diferentes = outdatedRows(stored, fresh);
+            desatualizadas += diferentes;
+            if (diferentes)
+                desatualizadasEm << ent;
+
+            BalanceSelection sel;
+            sel.mes = mes;
+            sel.tipo = TrialBalance::Isolado;
+            sel.entidade = ent;
+            const BalanceTotals totals = BalanceWorkspace(m_db).totals(sel, mes);
+            const InconsistencyChecks::Result r =
+                InconsistencyChecks(m_db).INCONSISTENCIAS(mes, TrialBalance::Isolado, ent, totals);
+            const InconsistencyCount n = countInconsistencies(r.lines);
+            total.impeditivas += n.impeditivas;
+            total.indicativas += n.indicativas;
+            if (n.impeditivas)
+                comImpeditivas << ent;
+            if (n.indicativas)
+                comIndicativas << ent;
+        }
+        const QString naoCalculado = semCalculo.isEmpty()
+            ? QString()
+            : QStringLiteral(" Balancete não calculado para a(s) entidade(s): %1.").arg(firstOf(semCalculo));
+        const QString ondeBalancete = QStringLiteral("Balancete AUDESP: recalcule o mês e veja as inconsistências");
+        add(names[8], total.impeditivas, CheckSituation::Impeditivo,
+            (total.impeditivas == 0 ? QStringLiteral("Nenhuma inconsistência impeditiva no balancete isolado do mês.")
+                                    : QStringLiteral("Inconsistências impeditivas no balancete isolado das entidades: ")
+                                          + firstOf(comImpeditivas))
+                + naoCalculado,
+            ondeBalancete, CorrectionPlace::TrialBalance);
+        add(names[9], total.indicativas, CheckSituation::Atencao,
+            (total.indicativas == 0 ? QStringLiteral("Nenhuma inconsistência indicativa no balancete isolado do mês.")
+                                    : QStringLiteral("Inconsistências indicativas no balancete isolado das entidades: ")
+                                          + firstOf(comIndicativas))
+                + naoCalculado,
+            ondeBalancete, CorrectionPlace::TrialBalance);
+        add(names[10], desatualizadas, CheckSituation::Atencao,
+            desatualizadas == 0
+                ? QStringLiteral("O balancete gravado do mês confere com o recalculado.")
+                : QStringLiteral("Linhas do balancete gravado diferentes do recalculado (%1) nas entidades: %2")
+                      .arg(count(desatualizadas), firstOf(desatualizadasEm)),
+            QStringLiteral("Balancete AUDESP: recalcule o balancete isolado do mês"), CorrectionPlace::TrialBalance);
+    }
+
+    // A generation of every file into a temporary folder: what it would log, file by file.
+    if (!next(QStringLiteral("Geração de ensaio")))
+        return stopped();
+    {
+        const DryGeneration dry = dryGeneration(
+            m_db, silent, mes, scope,
+            [this] {
+                if (m_observer) {
+                    Database::OutsideWork outside(m_db);
+                    m_observer->processEvents();
+                }
+            },
+            m_cancelled);
+        if (dry.cancelled)
+            return stopped();
+        result.log = dry.log;
+        result.logArquivos = dry.logArquivos;
+        QStringList arquivos;
+        QHash<QString, qint64> porArquivo;
+        for (const QString &arquivo : dry.logArquivos) {
+            if (!porArquivo.contains(arquivo))
+                arquivos << arquivo;
+            ++porArquivo[arquivo];
+        }
+        QStringList resumo;
+        for (const QString &arquivo : arquivos)
+            resumo << QStringLiteral("%1 (%2)").arg(arquivo, count(porArquivo.value(arquivo)));
+        add(names[11], dry.log.size(), CheckSituation::Atencao,
+            dry.log.isEmpty() ? QStringLiteral("A geração de todos os arquivos do mês não registra defeitos.")
+                              : QStringLiteral("Defeitos que a geração registraria no log de erros: ") + firstOf(resumo, 5),
+            QStringLiteral("Log de erros da geração de ensaio"), CorrectionPlace::ErrorLog);
+        for (const QString &arquivo : arquivos) {
+            const qint64 n = porArquivo.value(arquivo);
+            add(QStringLiteral("DEFEITOS:") + arquivo, n, CheckSituation::Atencao,
+                QStringLiteral("%1 defeito(s) registrados para o arquivo %2").arg(count(n), arquivo),
+                QStringLiteral("Log de erros da geração de ensaio"), CorrectionPlace::ErrorLog);
+        }
+    }
+    if (m_observer) {
+        Database::OutsideWork outside(m_db);
         m_observer->progress(step, int(names.size()), QString());
+    }
+    // The work is never committed: everything computed is rolled back here.
     return result;
 }
 

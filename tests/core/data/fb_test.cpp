@@ -91,6 +91,8 @@ TEST_F(FbTest, TransactionOptionsGiveTheirIsolation)
         int isolationMode; // MON$ISOLATION_MODE: 1 snapshot, 2 read committed (record version)
         int readOnly;
     };
+    TransactionOptions writingSnapshot;
+    writingSnapshot.isolation = TransactionOptions::Isolation::Snapshot;
     TransactionOptions reserving;
     reserving.protectedWrite = QStringList{QStringLiteral("TIPOS")};
     TransactionOptions writingSnapshot;

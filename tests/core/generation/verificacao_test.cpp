@@ -2,6 +2,9 @@
 // and situations of its lines, and the command "verificar" (output, exit status, read-only).
 #include "generation/verificacao.h"
 
+#include "balance/trialbalance.h"
+#include "data/database.h"
+
 #include "support/cliprocess.h"
 #include "support/demofixture.h"
 #include "support/runfixture.h"
@@ -34,9 +37,11 @@ void balancedMonth(TempInstallation &inst)
                                            {"DATAE", QDateTime(QDate(2009, 3, 5), QTime(0, 0))}, {"VADEM", 50}});
     const char *accounts[][3] = {{"411100000000000", "A", "RECEITA"},
                                  {"192410101000000", "A", "CREDITO EMPENHADO"},
+                                 {"292410101000000", "A", "CREDITO EMPENHADO A LIQUIDAR"},
                                  {"111100000000000", "A", "CAIXA"}};
     for (const auto &a : accounts)
-        inst.insert(QStringLiteral("CONPLA_TCE"), {{"BALCO", a[0]}, {"N1", a[0]}, {"TIPO", a[1]}, {"TITCO", a[2]}});
+        inst.insert(QStringLiteral("CONPLA_TCE"),
+                    {{"BALCO", a[0]}, {"N1", a[0]}, {"TIPO", a[1]}, {"TITCO", a[2]}, {"GRUPO", "P"}});
     auto posting = [&](int seq, const char *balco, double debit, double credit) {
         inst.insert(QStringLiteral("CONDIA_TCE"), {{"SEQUENCIA", seq}, {"UG", 1}, {"DATAE", QDate(2009, 3, 10)},
                                                    {"BALCO", balco}, {"DEBIT", debit}, {"CREDI", credit}, {"IE", 0}});
@@ -44,6 +49,24 @@ void balancedMonth(TempInstallation &inst)
     posting(1, "411100000000000", 0, 100);
     posting(2, "111100000000000", 100, 0);
     posting(3, "192410101000000", 50, 0);
+    posting(4, "292410101000000", 0, 50);
+}
+
+// The isolated trial balance of March for entity 1 computed and stored, as the accountant
+// leaves it after recalculating.
+void storeMarchBalance(TempInstallation &inst)
+{
+    auto db = inst.database();
+    RecordingMessages messages;
+    ASSERT_TRUE(TrialBalance(*db, messages).CALCULA_BALANCETE(3, TrialBalance::Isolado, QStringLiteral("1")))
+        << messages.shown.value(0).text.toStdString();
+}
+
+// Postings of entity 1 in March.
+void postInMarch(TempInstallation &inst, int seq, const char *balco, double debit, double credit)
+{
+    inst.insert(QStringLiteral("CONDIA_TCE"), {{"SEQUENCIA", seq}, {"UG", 1}, {"DATAE", QDate(2009, 3, 20)},
+                                               {"BALCO", balco}, {"DEBIT", debit}, {"CREDI", credit}, {"IE", 0}});
 }
 
 struct Case
@@ -125,13 +148,66 @@ QList<Case> cases()
                                                             {"BALCO", "111000000000000"}, {"DEBIT", 1}, {"IE", 0}});
          },
          "LANCAMENTOS_EM_TITULOS", 2, CheckSituation::Atencao},
+        {"movements that do not balance (recalculated and stored)",
+         [](TempInstallation &inst) {
+             postInMarch(inst, 60, "111100000000000", 7, 0);
+             storeMarchBalance(inst);
+         },
+         // the movement totals and the final balances' total
+         "INCONSISTENCIAS_IMPEDITIVAS", 2, CheckSituation::Impeditivo},
+        {"a final balance against the account's nature (recalculated and stored)",
+         [](TempInstallation &inst) {
+             inst.insert(QStringLiteral("CONPLA_TCE"), {{"BALCO", "211100000000000"}, {"N1", "211100000000000"},
+                                                        {"TIPO", "A"}, {"D_C", "C"}, {"TITCO", "FORNECEDORES"},
+                                                        {"GRUPO", "P"}});
+             postInMarch(inst, 61, "211100000000000", 10, 0);
+             postInMarch(inst, 62, "111100000000000", 0, 10);
+             storeMarchBalance(inst);
+         },
+         "INCONSISTENCIAS_INDICATIVAS", 1, CheckSituation::Atencao},
+        {"a stored movement off by a ten-thousandth",
+         [](TempInstallation &inst) {
+             inst.attachment().execute(QStringLiteral("UPDATE CONPLA_TCE_MES SET DEBIT = DEBIT + 0.0001 "
+                                                      "WHERE MES = 3 AND UG = 1 AND BALCO = '111100000000000'"));
+         },
+         "BALANCETE_DESATUALIZADO", 1, CheckSituation::Atencao},
+        {"a posting after the balance was stored",
+         [](TempInstallation &inst) {
+             postInMarch(inst, 63, "111100000000000", 5, 0);
+             postInMarch(inst, 64, "292410101000000", 0, 5);
+         },
+         "BALANCETE_DESATUALIZADO", 2, CheckSituation::Atencao},
+        {"no balance stored for the month",
+         [](TempInstallation &inst) {
+             inst.attachment().execute(QStringLiteral("DELETE FROM CONPLA_TCE_MES"));
+         },
+         "BALANCETE_DESATUALIZADO", 4, CheckSituation::Atencao},
+        {"an analytic account without its accounting system, posted in the month",
+         [](TempInstallation &inst) {
+             inst.insert(QStringLiteral("CONPLA_TCE"), {{"BALCO", "113100000000000"}, {"N1", "113100000000000"},
+                                                        {"TIPO", "A"}, {"TITCO", "BANCOS"}});
+             postInMarch(inst, 65, "113100000000000", 3, 0);
+             postInMarch(inst, 66, "111100000000000", 0, 3);
+             storeMarchBalance(inst);
+         },
+         // followed by its file's line, DEFEITOS:BALANCETEVERIFICACAO.XML
+         "DEFEITOS_NOS_ARQUIVOS", 1, CheckSituation::Atencao},
+        {"the consolidated rows (UG 0) are not the entities' balance",
+         [](TempInstallation &inst) {
+             inst.insert(QStringLiteral("CONPLA_TCE_MES"), {{"MES", 3}, {"UG", 0}, {"BALCO", "111100000000000"},
+                                                            {"SALDO_INICIAL", 0}, {"DEBIT", 1}, {"CREDI", 0},
+                                                            {"SALDO_FINAL", 1}});
+         },
+         nullptr, 0, CheckSituation::Ok},
     };
 }
 
 const QStringList kChecks = {QStringLiteral("PAGAMENTOS_SEM_RATEIO"),  QStringLiteral("CONFERENCIA_RECEITA"),
                              QStringLiteral("CONFERENCIA_DESPESA"),    QStringLiteral("RESTOS_SEM_UNIDADE"),
                              QStringLiteral("RESTOS_SEM_CATEGORIA"),   QStringLiteral("RESTOS_SEM_FUNCIONAL"),
-                             QStringLiteral("CONTAS_FORA_DO_PLANO"),   QStringLiteral("LANCAMENTOS_EM_TITULOS")};
+                             QStringLiteral("CONTAS_FORA_DO_PLANO"),   QStringLiteral("LANCAMENTOS_EM_TITULOS"),
+                             QStringLiteral("INCONSISTENCIAS_IMPEDITIVAS"), QStringLiteral("INCONSISTENCIAS_INDICATIVAS"),
+                             QStringLiteral("BALANCETE_DESATUALIZADO"), QStringLiteral("DEFEITOS_NOS_ARQUIVOS")};
 
 TEST(Verificacao, EachCheckFiresOnItsFaultAndOnlyThen)
 {
@@ -139,19 +215,26 @@ TEST(Verificacao, EachCheckFiresOnItsFaultAndOnlyThen)
         SCOPED_TRACE(c.name);
         TempInstallation inst;
         balancedMonth(inst);
+        storeMarchBalance(inst);
         c.seed(inst);
         auto db = inst.database();
         RecordingMessages messages;
         const MonthVerification v = MonthVerifier(*db, messages).verify(3, QStringLiteral("00"));
+        const bool defects = c.check && QLatin1String(c.check) == QLatin1String("DEFEITOS_NOS_ARQUIVOS");
         QStringList names;
         for (const MonthCheck &check : v.checks) {
             names << check.verificacao;
-            const bool fires = c.check && check.verificacao == QLatin1String(c.check);
+            // A file's defects line counts with the defects' check.
+            const bool fires = c.check
+                && (check.verificacao == QLatin1String(c.check)
+                    || (defects && check.verificacao.startsWith(QLatin1String("DEFEITOS:"))));
             EXPECT_EQ(check.quantidade, fires ? c.quantidade : 0) << check.verificacao.toStdString();
             EXPECT_EQ(int(check.situacao), int(fires ? c.situacao : CheckSituation::Ok))
                 << check.verificacao.toStdString();
         }
         EXPECT_EQ(names.mid(0, kChecks.size()), kChecks);
+        EXPECT_EQ(names.mid(kChecks.size()),
+                  defects ? QStringList{QStringLiteral("DEFEITOS:BALANCETEVERIFICACAO.XML")} : QStringList{});
         EXPECT_FALSE(v.cancelled);
         EXPECT_EQ(int(v.worst()), int(c.check ? c.situacao : CheckSituation::Ok));
         EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.value(0).text.toStdString();
@@ -224,6 +307,7 @@ protected:
 TEST_F(VerificarCommand, PrintsEveryCheckAndTellsTheWorstByItsExit)
 {
     balancedMonth(inst);
+    storeMarchBalance(inst);
     const CliResult ok = cli({QStringLiteral("--mes"), QStringLiteral("03")});
     EXPECT_EQ(ok.status, 0) << ok.err.toStdString();
     QStringList lines = ok.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -277,6 +361,11 @@ TEST_F(VerificarCommand, WritesNothingButThePdf)
     balancedMonth(inst);
     inst.insert(QStringLiteral("ORDPAG"), {{"ORDPG", 7}, {"EMPRESA", 1}, {"DTPAG", QDate(2009, 2, 3)}, {"VALOR", 10},
                                            {"COMP", "S"}});
+    // The stored trial balance is out of date, so the fresh computation the verification
+    // makes would change its rows were it kept.
+    storeMarchBalance(inst);
+    postInMarch(inst, 70, "111100000000000", 5, 0);
+    postInMarch(inst, 71, "411100000000000", 0, 5);
     saveErrorLog(inst.dataDir() + QStringLiteral("ERROLOG.XML"),
                  {LogRecord{QStringLiteral("ORGAO.XML"), 1, QStringLiteral("ANTERIOR"), QStringLiteral("EM ALGUM LUGAR"),
                             QDate(2009, 1, 2), QTime(10, 0)}});
@@ -288,6 +377,7 @@ TEST_F(VerificarCommand, WritesNothingButThePdf)
     const QString pdf = out.filePath(QStringLiteral("verificacao.pdf"));
     const CliResult r = cli({QStringLiteral("--mes"), QStringLiteral("03"), QStringLiteral("--pdf"), pdf});
     EXPECT_EQ(r.status, 2) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("\nBALANCETE_DESATUALIZADO;ATENCAO;2;"))) << r.out.toStdString();
     EXPECT_EQ(databaseDigest(inst.attachment()), before);
     EXPECT_EQ(readBytes(inst.dataDir() + QStringLiteral("ERROLOG.XML")), log);
     EXPECT_EQ(QDir(inst.dataDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), folder);
