@@ -95,8 +95,6 @@ TEST_F(FbTest, TransactionOptionsGiveTheirIsolation)
     writingSnapshot.isolation = TransactionOptions::Isolation::Snapshot;
     TransactionOptions reserving;
     reserving.protectedWrite = QStringList{QStringLiteral("TIPOS")};
-    TransactionOptions writingSnapshot;
-    writingSnapshot.isolation = TransactionOptions::Isolation::Snapshot;
     const Case cases[] = {
         {"default", TransactionOptions(), 2, 0},
         {"read snapshot", TransactionOptions::readSnapshot(), 1, 1},
