@@ -338,10 +338,18 @@ bool TFrmPrincipalXMLRO::openChild(QWidget *child)
     sub->setAttribute(Qt::WA_DeleteOnClose);
     child->setAttribute(Qt::WA_DeleteOnClose);
     // A child window that closes itself ("Fecha&r") takes its frame with it.
-    QPointer<QMdiSubWindow> frame(sub);
+    // Held as a QObject: when the frame itself is being deleted, the child's destroyed() comes
+    // from inside the frame's destructor, where it is no QMdiSubWindow any more.
+    QPointer<QObject> frame(sub);
     connect(child, &QObject::destroyed, m_mdi, [frame] {
         if (frame)
-            QMetaObject::invokeMethod(frame.data(), [frame] { if (frame) frame->close(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                frame.data(),
+                [frame] {
+                    if (auto *f = qobject_cast<QMdiSubWindow *>(frame.data()))
+                        f->close();
+                },
+                Qt::QueuedConnection);
     });
     sub->showMaximized();
     child->show();
