@@ -32,4 +32,5 @@ if [ "$MODE" = "--longo" ]; then
 fi
 
 echo "Janelas e exploração com AddressSanitizer e UndefinedBehaviorSanitizer"
-cd "$BUILD_DIR" && ctest -L clicks -j "$JOBS" --output-on-failure --timeout 1200
+# Chosen by name: an empty selection is an error, never a silent success.
+cd "$BUILD_DIR" && ctest -R '^(Exploracao\.|Janelas/)' --no-tests=error -j "$JOBS" --output-on-failure --timeout 1200
