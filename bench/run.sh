@@ -675,8 +675,8 @@ per_k() { echo "$1" | awk '{ if ($3 > 0) printf "%.4f", $2 * 1000 / $3; else pri
         r=$(printf '%s\n' "${growth_rows[@]}" | awk '$9 != "-" { if (m == "" || $9 + 0 < m + 0) m = $9 } END { print (m == "" ? "-" : m) }')
         echo "| BALANCETEDESPESA.XML: ours never slower than the literal per-record queries (lowest ratio of the growth table) | $r × | $(verdict "$r" ">=" 1) |"
     fi
-    r=$(ratio "$(field balancete 1)" "$(field recalculo_sql 1)")
-    echo "| trial balance ≤ 1.5 × its statements (the two grouped statements and the command's checks) | $r × | $(verdict "$r" "<=" 1.5) |"
+    r=$(ratio "$(field balancete 1)" "$(field balancete_sql 1)")
+    echo "| \"Recalcular\" (\`balancete --periodo 12 --tipo 1\`, checks included) ≤ 0.6 × its two grouped statements | $r × | $(verdict "$r" "<=" 0.6) |"
     r=$(ratio "$(field inconsistencias 1)" "$(field inconsistencias_sql 1)")
     echo "| inconsistency checks of period 12 kind 1 ≤ 1.5 × their statements | $r × | $(verdict "$r" "<=" 1.5) |"
     echo "| peak RSS of the full run ≤ 250 MB at scale $scale | $rss_mb MB | $(verdict "$rss_mb" "<=" 250) |"

@@ -182,13 +182,6 @@ QStringList BalanceWorkspace::missingAccountLines(const BalanceSelection &sel)
     // postings for their distinct accounts costs far less than a chart lookup per posting,
     // and the postings themselves are read only for the accounts that are missing.
     // Trailing blanks do not tell accounts apart, as in the database's own comparison.
-    auto key = [](QString balco) {
-        qsizetype n = balco.size();
-        while (n > 0 && balco.at(n - 1) == QLatin1Char(' '))
-            --n;
-        balco.truncate(n);
-        return balco;
-    };
     // An entity that is not a number is refused before anything is read.
     fb::Params params;
     const QString scope = sel.tipo == TrialBalance::Isolado
@@ -196,13 +189,13 @@ QStringList BalanceWorkspace::missingAccountLines(const BalanceSelection &sel)
             + isolatedScope(QStringLiteral("CONDIA_TCE.UG"), sel.todasMesmoCod, sel.codAudesp, sel.entidade, params)
         : QString();
     QSet<QString> chart;
-    m_db.select(chartAccountsSql(), {}, [&](const fb::Cursor &c) { chart.insert(key(c.text(0))); });
+    m_db.select(chartAccountsSql(), {}, [&](const fb::Cursor &c) { chart.insert(rightTrimmed(c.text(0))); });
     QStringList missing;
     bool withoutAccount = false;
     m_db.select(postedAccountsSql(), {}, [&](const fb::Cursor &c) {
         if (c.isNull(0))
             withoutAccount = true;
-        else if (!chart.contains(key(c.text(0))))
+        else if (!chart.contains(rightTrimmed(c.text(0))))
             missing << c.text(0);
     });
     if (missing.isEmpty() && !withoutAccount)

@@ -62,7 +62,8 @@ Scope scopeFor(int mes, int tipo, const QString &entidade, bool todasMesmoCod, i
     return s;
 }
 
-// The two grouped statements. Each is the union of the level-1 sums (accounts grouped by the
+// The two grouped statements, the reference for the sums (the computation reads them once,
+// below, and must agree with them row for row). Each is the union of the level-1 sums (accounts grouped by the
 // N1 of the chart) and the sums of every account posted to; the constant NIVEL tells them
 // apart (1 level-1, 2 posted account). Intermediate levels (N2, N3, ...) are not rolled up:
 // the table holds the level-1 rows and the rows of the accounts posted to, and its readers
@@ -95,33 +96,237 @@ QString movementSql(const Scope &s, const QString &ieFilter)
         + QStringLiteral(" GROUP BY B.BALCO") + g;
 }
 
-// Period bounds and posting kinds of both statements. Closing periods: everything up to the
+// Which postings are opening and which are movement. Closing periods: everything up to the
 // closing date D is opening balance; the movement is the closing postings dated D.
-TrialBalance::GroupedStatements statementsFor(const Scope &scope, int mes, int ano, const QDate &encerramento)
+struct PeriodBounds
 {
-    QDate inicio;
-    QDate fim;
-    QString ieFilter = QStringLiteral(" AND B.IE<32");
-    if (mes <= 12) {
-        periodDates(mes, ano, &inicio, &fim);
-    } else {
-        inicio = fim = encerramento.addDays(1);
-        ieFilter = mes == 13 ? QStringLiteral(" AND B.IE<32") : QStringLiteral(" AND B.IE<=33");
-    }
-    TrialBalance::GroupedStatements st;
-    st.opening = openingSql(scope, ieFilter);
-    st.openingParams = scope.params;
-    st.openingParams.insert(QStringLiteral("INICIO"), inicio);
+    QDate aberturaAntes;  // opening: dated before this day
+    QString aberturaIe;   // and of these kinds (" AND ..." on B.IE)
+    QDate inicio;         // movement: dated from this day
+    QDate fim;            // to this day
+    QString movimentoIe;  // and of these kinds
+};
 
-    if (mes >= 13) {
-        inicio = fim = encerramento;
-        ieFilter = mes == 13 ? QStringLiteral(" AND (B.IE>=32 AND B.IE<=33)") : QStringLiteral(" AND B.IE=34");
+PeriodBounds boundsFor(int mes, int ano, const QDate &encerramento)
+{
+    PeriodBounds b;
+    b.aberturaIe = b.movimentoIe = QStringLiteral(" AND B.IE<32");
+    if (mes <= 12) {
+        periodDates(mes, ano, &b.inicio, &b.fim);
+        b.aberturaAntes = b.inicio;
+        return b;
     }
-    st.movement = movementSql(scope, ieFilter);
+    b.aberturaAntes = encerramento.addDays(1);
+    b.aberturaIe = mes == 13 ? QStringLiteral(" AND B.IE<32") : QStringLiteral(" AND B.IE<=33");
+    b.inicio = b.fim = encerramento;
+    b.movimentoIe = mes == 13 ? QStringLiteral(" AND (B.IE>=32 AND B.IE<=33)") : QStringLiteral(" AND B.IE=34");
+    return b;
+}
+
+TrialBalance::GroupedStatements statementsFor(const Scope &scope, const PeriodBounds &b)
+{
+    TrialBalance::GroupedStatements st;
+    st.opening = openingSql(scope, b.aberturaIe);
+    st.openingParams = scope.params;
+    st.openingParams.insert(QStringLiteral("INICIO"), b.aberturaAntes);
+    st.movement = movementSql(scope, b.movimentoIe);
     st.movementParams = scope.params;
-    st.movementParams.insert(QStringLiteral("INICIO"), inicio);
-    st.movementParams.insert(QStringLiteral("FIM"), fim);
+    st.movementParams.insert(QStringLiteral("INICIO"), b.inicio);
+    st.movementParams.insert(QStringLiteral("FIM"), b.fim);
     return st;
+}
+
+// The postings of both statements in one reading: those of the scope that are opening or
+// movement, each marked with its part. The two parts never overlap (movement starts where
+// the opening ends, or, in the closing periods, takes other kinds of posting).
+TrialBalance::OneReading oneReadingFor(const Scope &scope, const PeriodBounds &b)
+{
+    const QString abertura = QStringLiteral("B.DATAE<:ANTES") + b.aberturaIe;
+    const QString movimento = QStringLiteral("B.DATAE>=:INICIO AND B.DATAE<=:FIM") + b.movimentoIe;
+    TrialBalance::OneReading r;
+    r.postings = QStringLiteral("SELECT B.BALCO") + scope.group + QStringLiteral(",CASE WHEN ") + abertura
+        + QStringLiteral(" THEN 1 ELSE 2 END PARTE,B.DEBIT,B.CREDI FROM CONDIA_TCE B WHERE ") + scope.where
+        + QStringLiteral("((") + abertura + QStringLiteral(") OR (") + movimento + QStringLiteral("))");
+    r.params = scope.params;
+    r.params.insert(QStringLiteral("ANTES"), b.aberturaAntes);
+    r.params.insert(QStringLiteral("INICIO"), b.inicio);
+    r.params.insert(QStringLiteral("FIM"), b.fim);
+    return r;
+}
+
+// The sums of a group of postings as SUM() gives them: a sum stays null until a posting with
+// a value is added.
+struct Sums
+{
+    qint64 postings = 0;
+    std::optional<Money> debit;
+    std::optional<Money> credit;
+
+    void add(const std::optional<Money> &d, const std::optional<Money> &c)
+    {
+        ++postings;
+        addTo(debit, d);
+        addTo(credit, c);
+    }
+    void add(const Sums &o)
+    {
+        postings += o.postings;
+        addTo(debit, o.debit);
+        addTo(credit, o.credit);
+    }
+    static void addTo(std::optional<Money> &sum, const std::optional<Money> &value)
+    {
+        if (value)
+            sum = sum.value_or(Money()) + *value;
+    }
+};
+
+// A group of the GROUP BY: an account (or level-1 account) and, when kept, the entity; a
+// null account or entity is a group of its own.
+struct GroupKey
+{
+    QString balco;
+    bool balcoNull = false;
+    qint64 ug = 0;
+    bool ugNull = false;
+    bool operator==(const GroupKey &o) const
+    {
+        return balcoNull == o.balcoNull && ugNull == o.ugNull && ug == o.ug && balco == o.balco;
+    }
+};
+size_t qHash(const GroupKey &k, size_t seed = 0) { return qHashMulti(seed, k.balco, k.balcoNull, k.ug, k.ugNull); }
+
+struct Group
+{
+    QVariant balco; // as the database returned it (the first one met)
+    QVariant ug;
+    Sums parte[2];  // opening, movement
+};
+
+class Groups
+{
+public:
+    Group &at(const QVariant &balco, const QVariant &ug)
+    {
+        GroupKey key;
+        key.balcoNull = balco.isNull();
+        if (!key.balcoNull)
+            key.balco = rightTrimmed(balco.toString());
+        key.ugNull = ug.isNull();
+        key.ug = ug.toLongLong();
+        auto it = m_index.constFind(key);
+        if (it == m_index.constEnd()) {
+            m_groups.append(Group{balco, ug, {}});
+            it = m_index.insert(key, int(m_groups.size()) - 1);
+        }
+        return m_groups[*it];
+    }
+    const QVector<Group> &groups() const { return m_groups; }
+
+private:
+    QVector<Group> m_groups;
+    QHash<GroupKey, int> m_index;
+};
+
+std::optional<Money> moneyOrNull(const fb::Cursor &c, int column)
+{
+    if (c.isNull(column))
+        return std::nullopt;
+    return c.money(column);
+}
+
+TrialBalance::GroupedRow groupedRow(const Group &g, int nivel, const Sums &s, bool abertura)
+{
+    TrialBalance::GroupedRow r;
+    r.BALCO = g.balco;
+    r.UG = g.ug;
+    r.NIVEL = nivel;
+    r.CREDI = s.credit;
+    r.DEBIT = s.debit;
+    if (abertura && s.debit && s.credit)
+        r.SALDO = *s.debit - *s.credit;
+    return r;
+}
+
+// U: the posting's entity for the kinds kept per entity (null when the posting has none), 0
+// for the consolidated kind.
+QVariant entityOf(const fb::Cursor &c, int column)
+{
+    if (column < 0)
+        return 0;
+    return c.isNull(column) ? QVariant() : QVariant(c.integer(column));
+}
+
+// The one reading: the postings summed per account (and entity), then the level-1 sums from
+// the chart as the LEFT JOIN of the grouped statements gives them: a posting counts once per
+// chart row of its account; the opening counts only accounts whose N1 is known, the movement
+// groups the others under a null N1.
+TrialBalance::GroupedRows readOnce(Database &db, const TrialBalance::OneReading &reading, bool porEntidade)
+{
+    QMultiHash<QString, QVariant> n1Of; // account -> the N1 of each chart row
+    db.select(QStringLiteral("SELECT BALCO,N1 FROM CONPLA_TCE"), {}, [&](const fb::Cursor &c) {
+        if (!c.isNull(0))
+            n1Of.insert(rightTrimmed(c.text(0)), c.isNull(1) ? QVariant() : QVariant(c.text(1)));
+    });
+
+    Groups accounts;
+    db.select(reading.postings, reading.params, [&](const fb::Cursor &c) {
+        const int ug = porEntidade ? 1 : -1;
+        const int parte = porEntidade ? 2 : 1;
+        const QVariant balco = c.isNull(0) ? QVariant() : QVariant(c.text(0));
+        Group &g = accounts.at(balco, entityOf(c, ug));
+        g.parte[c.integer(parte) == 1 ? 0 : 1].add(moneyOrNull(c, parte + 1), moneyOrNull(c, parte + 2));
+    });
+
+    Groups levelOne;
+    for (const Group &g : accounts.groups()) {
+        const QList<QVariant> n1s = g.balco.isNull() ? QList<QVariant>() : n1Of.values(rightTrimmed(g.balco.toString()));
+        if (n1s.isEmpty()) {
+            levelOne.at(QVariant(), g.ug).parte[1].add(g.parte[1]);
+            continue;
+        }
+        for (const QVariant &n1 : n1s) {
+            Group &l = levelOne.at(n1, g.ug);
+            if (!n1.isNull())
+                l.parte[0].add(g.parte[0]);
+            l.parte[1].add(g.parte[1]);
+        }
+    }
+
+    TrialBalance::GroupedRows out;
+    const auto emit = [&](const Groups &groups, int nivel) {
+        for (const Group &g : groups.groups()) {
+            if (g.parte[0].postings > 0)
+                out.opening << groupedRow(g, nivel, g.parte[0], true);
+            if (g.parte[1].postings > 0)
+                out.movement << groupedRow(g, nivel, g.parte[1], false);
+        }
+    };
+    emit(levelOne, 1);
+    emit(accounts, 2);
+    return out;
+}
+
+// The two grouped statements' rows.
+TrialBalance::GroupedRows readGrouped(Database &db, const TrialBalance::GroupedStatements &st, bool porEntidade)
+{
+    TrialBalance::GroupedRows out;
+    const auto read = [&](const QString &sql, const fb::Params &params, bool abertura, QList<TrialBalance::GroupedRow> &rows) {
+        db.select(sql, params, [&](const fb::Cursor &c) {
+            TrialBalance::GroupedRow r;
+            r.BALCO = c.isNull(0) ? QVariant() : QVariant(c.text(0));
+            r.UG = entityOf(c, porEntidade ? 1 : -1);
+            r.NIVEL = int(c.int64(QStringLiteral("NIVEL")));
+            r.CREDI = moneyOrNull(c, c.indexOf(QStringLiteral("CREDI")));
+            r.DEBIT = moneyOrNull(c, c.indexOf(QStringLiteral("DEBIT")));
+            if (abertura)
+                r.SALDO = moneyOrNull(c, c.indexOf(QStringLiteral("SALDO")));
+            rows << r;
+        });
+    };
+    read(st.opening, st.openingParams, true, out.opening);
+    read(st.movement, st.movementParams, false, out.movement);
+    return out;
 }
 
 // The period's rows in memory, located through BALCO + UG.
@@ -175,16 +380,6 @@ private:
     QVector<WorkRow> m_rows;
     QHash<QString, int> m_index;
 };
-
-// U: the posting's entity for the kinds kept per entity (null when the posting has none), 0
-// for the consolidated kind.
-QVariant entityOf(const fb::Cursor &c, bool porEntidade)
-{
-    if (!porEntidade)
-        return 0;
-    const int col = c.indexOf(QStringLiteral("UG"));
-    return c.isNull(col) ? QVariant() : QVariant(c.integer(col));
-}
 
 fb::Params rowParams(const WorkRow &w)
 {
@@ -254,43 +449,85 @@ void writePass(fb::Attachment &attachment, fb::Transaction &transaction, QVector
 }
 
 // Opening pass: each row's opening balance, its final balance the same until the movement.
-void openingPass(WorkSet &work, const TrialBalance::GroupedStatements &statements, bool porEntidade, int mes,
-                 Database &db)
+void openingPass(WorkSet &work, const QList<TrialBalance::GroupedRow> &rows, int mes)
 {
     work.startPass();
-    db.select(statements.opening, statements.openingParams, [&](const fb::Cursor &c) {
-        const QString balco = c.text(QStringLiteral("BALCO"));
+    for (const TrialBalance::GroupedRow &r : rows) {
+        const QString balco = r.BALCO.toString();
         if (balco.isEmpty())
-            return;
-        const QVariant ug = entityOf(c, porEntidade);
-        WorkRow *w = work.rowFor(balco, ug, int(c.int64(QStringLiteral("NIVEL"))), mes);
+            continue;
+        WorkRow *w = work.rowFor(balco, r.UG, r.NIVEL, mes);
         if (!w)
-            return;
-        const Money saldo = c.money(QStringLiteral("SALDO"));
+            continue;
+        const Money saldo = r.SALDO.value_or(Money());
         w->row.SALDO_INICIAL = saldo;
         w->row.SALDO_FINAL = saldo;
         w->row.CREDI = Money();
         w->row.DEBIT = Money();
-    });
+    }
 }
 
 // Movement pass: accounts without opening balance start at 0.
-void movementPass(WorkSet &work, const TrialBalance::GroupedStatements &statements, bool porEntidade, int mes,
-                  Database &db)
+void movementPass(WorkSet &work, const QList<TrialBalance::GroupedRow> &rows, int mes)
 {
     work.startPass();
-    db.select(statements.movement, statements.movementParams, [&](const fb::Cursor &c) {
-        const QString balco = c.text(QStringLiteral("BALCO"));
+    for (const TrialBalance::GroupedRow &r : rows) {
+        const QString balco = r.BALCO.toString();
         if (balco.isEmpty())
-            return; // postings of accounts missing from the chart have no level-1 account
-        const QVariant ug = entityOf(c, porEntidade);
-        WorkRow *w = work.rowFor(balco, ug, int(c.int64(QStringLiteral("NIVEL"))), mes);
+            continue; // postings of accounts missing from the chart have no level-1 account
+        WorkRow *w = work.rowFor(balco, r.UG, r.NIVEL, mes);
         if (!w)
-            return;
-        w->row.CREDI = c.money(QStringLiteral("CREDI"));
-        w->row.DEBIT = c.money(QStringLiteral("DEBIT"));
+            continue;
+        w->row.CREDI = r.CREDI.value_or(Money());
+        w->row.DEBIT = r.DEBIT.value_or(Money());
         w->row.SALDO_FINAL = w->row.SALDO_INICIAL + w->row.DEBIT - w->row.CREDI;
-    });
+    }
+}
+
+// The period's bounds; for 13 and 14 they need the closing date: none without closing
+// postings.
+std::optional<PeriodBounds> periodBounds(Database &db, int mes, int ano)
+{
+    QDate encerramento;
+    if (mes >= 13) {
+        encerramento = closingPostingsDate(db, mes, ClosingDateFor::Computation);
+        if (!encerramento.isValid())
+            return std::nullopt;
+    }
+    return boundsFor(mes, ano, encerramento);
+}
+
+Scope checkedScope(int mes, int tipo, const QString &entidade, bool todasMesmoCod, int codAudesp)
+{
+    if (mes < TrialBalance::kFirstPeriod || mes > TrialBalance::kLastPeriod)
+        throw BalanceError(QStringLiteral("Período inválido: %1.").arg(mes));
+    return scopeFor(mes, tipo, entidade, todasMesmoCod, codAudesp);
+}
+
+// What the sums of a period are read with, asked for apart from the computation: none when a
+// closing period has no closing postings.
+struct Request
+{
+    Scope scope;
+    PeriodBounds bounds;
+};
+std::optional<Request> request(Database &db, int mes, int tipo, const QString &entidade, bool todasMesmoCod,
+                               int codAudesp)
+{
+    Scope scope = checkedScope(mes, tipo, entidade, todasMesmoCod, codAudesp);
+    const std::optional<PeriodBounds> bounds = periodBounds(db, mes, db.exercicio());
+    if (!bounds)
+        return std::nullopt;
+    return Request{std::move(scope), *bounds};
+}
+
+TrialBalance::GroupedRows readSums(Database &db, const Scope &scope, const PeriodBounds &bounds,
+                                   TrialBalance::Reading how)
+{
+    const bool porEntidade = !scope.group.isEmpty();
+    if (how == TrialBalance::Reading::Grouped)
+        return readGrouped(db, statementsFor(scope, bounds), porEntidade);
+    return readOnce(db, oneReadingFor(scope, bounds), porEntidade);
 }
 
 } // namespace
@@ -369,10 +606,8 @@ QString TrialBalance::operationName() { return QStringLiteral("o recálculo do b
 
 bool TrialBalance::CALCULA_BALANCETE(int mes, int tipo, const QString &entidade)
 {
-    if (mes < kFirstPeriod || mes > kLastPeriod)
-        throw BalanceError(QStringLiteral("Período inválido: %1.").arg(mes));
     // Unusable arguments are refused before any transaction is started.
-    scopeFor(mes, tipo, entidade, TODAS_MESMO_COD, COD_AUDESP_ENTIDADE);
+    checkedScope(mes, tipo, entidade, TODAS_MESMO_COD, COD_AUDESP_ENTIDADE);
 
     BusyGuard busy(m_busy, QStringLiteral("Calculando..."));
     return guardConflicts(operationName(), [&] {
@@ -397,44 +632,57 @@ bool TrialBalance::compute(int mes, int tipo, const QString &entidade, fb::Trans
         return false;
     }
     // The closing periods need the closing date; without one nothing is changed.
-    QDate encerramento;
-    if (mes >= 13) {
-        encerramento = closingPostingsDate(m_db, mes, ClosingDateFor::Computation);
-        if (!encerramento.isValid()) {
-            m_messages.warning(QStringLiteral("Atenção"), mes == 13 ? kSemEncerramento : kSemFinalizacao);
-            return false;
-        }
+    const std::optional<PeriodBounds> bounds = periodBounds(m_db, mes, ano);
+    if (!bounds) {
+        m_messages.warning(QStringLiteral("Atenção"), mes == 13 ? kSemEncerramento : kSemFinalizacao);
+        return false;
     }
-    const GroupedStatements statements = statementsFor(scope, mes, ano, encerramento);
+    const GroupedRows sums = readSums(m_db, scope, *bounds, reading);
 
     // The period's rows of the scope make way for the new ones (within this transaction).
     m_db.execute(QStringLiteral("DELETE FROM CONPLA_TCE_MES WHERE MES=:MES AND ") + scope.rowsCondition,
                  scope.params);
 
-    const bool porEntidade = !scope.group.isEmpty();
     WorkSet work;
     fb::Attachment &attachment = m_db.attachment();
-    openingPass(work, statements, porEntidade, mes, m_db);
+    openingPass(work, sums.opening, mes);
     writePass(attachment, transaction, work.rows());
-    movementPass(work, statements, porEntidade, mes, m_db);
+    movementPass(work, sums.movement, mes);
     writePass(attachment, transaction, work.rows());
     return true;
 }
 
 bool TrialBalance::groupedStatements(int mes, int tipo, const QString &entidade, GroupedStatements &out) const
 {
-    if (mes < kFirstPeriod || mes > kLastPeriod)
-        throw BalanceError(QStringLiteral("Período inválido: %1.").arg(mes));
-    const Scope scope = scopeFor(mes, tipo, entidade, TODAS_MESMO_COD, COD_AUDESP_ENTIDADE);
-    const int ano = m_db.exercicio();
-    QDate encerramento;
-    if (mes >= 13) {
-        encerramento = closingPostingsDate(m_db, mes, ClosingDateFor::Computation);
-        if (!encerramento.isValid())
-            return false;
-    }
-    out = statementsFor(scope, mes, ano, encerramento);
-    return true;
+    const std::optional<Request> r = request(m_db, mes, tipo, entidade, TODAS_MESMO_COD, COD_AUDESP_ENTIDADE);
+    if (r)
+        out = statementsFor(r->scope, r->bounds);
+    return r.has_value();
+}
+
+bool TrialBalance::oneReading(int mes, int tipo, const QString &entidade, OneReading &out) const
+{
+    const std::optional<Request> r = request(m_db, mes, tipo, entidade, TODAS_MESMO_COD, COD_AUDESP_ENTIDADE);
+    if (r)
+        out = oneReadingFor(r->scope, r->bounds);
+    return r.has_value();
+}
+
+bool TrialBalance::groupedRows(int mes, int tipo, const QString &entidade, Reading how, GroupedRows &out) const
+{
+    const std::optional<Request> r = request(m_db, mes, tipo, entidade, TODAS_MESMO_COD, COD_AUDESP_ENTIDADE);
+    if (r)
+        out = readSums(m_db, r->scope, r->bounds, how);
+    return r.has_value();
+}
+
+bool TrialBalance::GroupedRow::operator==(const GroupedRow &o) const
+{
+    const auto same = [](const QVariant &a, const QVariant &b) {
+        return a.isNull() == b.isNull() && a.toString() == b.toString();
+    };
+    return same(BALCO, o.BALCO) && same(UG, o.UG) && NIVEL == o.NIVEL && CREDI == o.CREDI && DEBIT == o.DEBIT
+        && SALDO == o.SALDO;
 }
 
 QList<BalanceRow> TrialBalance::storedRows(int mes, int tipo, const QString &entidade) const

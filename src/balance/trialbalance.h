@@ -9,6 +9,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+
+#include <optional>
 
 #include "base/error.h"
 
@@ -107,8 +110,9 @@ public:
     // The name of the operation in a conflict's message.
     static QString operationName();
 
-    // The two grouped statements the computation runs (opening and movement) and the values
-    // they are run with.
+    // The two grouped statements that define the computation's sums (opening and movement),
+    // each the union of the level-1 sums (postings joined to the chart, grouped by its N1)
+    // and the sums of every account posted to, and the values they are run with.
     struct GroupedStatements
     {
         QString opening;
@@ -116,10 +120,51 @@ public:
         QString movement;
         fb::Params movementParams;
     };
-    // The statements CALCULA_BALANCETE(mes, tipo, entidade) would run, without changing
+    // The grouped statements of CALCULA_BALANCETE(mes, tipo, entidade), without changing
     // anything; reads the exercise and, for 13 and 14, the closing date. Returns false when
     // the period has no closing postings (out is left as it was). Throws as the computation.
     bool groupedStatements(int mes, int tipo, const QString &entidade, GroupedStatements &out) const;
+
+    // The one reading of the postings that gives the same sums: one statement over the
+    // postings up to the period's end, each row marked as opening (PARTE 1) or movement
+    // (PARTE 2), summed per account and entity in the program; the level-1 sums are rolled up
+    // from the chart's N1. Same arguments, result and exceptions as groupedStatements().
+    struct OneReading
+    {
+        QString postings;
+        fb::Params params;
+    };
+    bool oneReading(int mes, int tipo, const QString &entidade, OneReading &out) const;
+
+    // One row of the grouped statements' results: the sums of the postings of one account
+    // (NIVEL 2) or of every account below one level-1 account (NIVEL 1), per entity when the
+    // kind keeps rows per entity (UG null for postings without entity; 0 when consolidated).
+    // A sum is absent (null) when none of its postings carries a value; BALCO is null for the
+    // movement's postings whose account has no level-1 account, and for postings without one.
+    struct GroupedRow
+    {
+        QVariant BALCO;
+        QVariant UG;
+        int NIVEL = 0;
+        std::optional<Money> CREDI;
+        std::optional<Money> DEBIT;
+        std::optional<Money> SALDO; // opening rows only: DEBIT - CREDI
+        bool operator==(const GroupedRow &o) const;
+    };
+    struct GroupedRows
+    {
+        QList<GroupedRow> opening;
+        QList<GroupedRow> movement;
+    };
+    // How the sums are read: the one reading (Single, the computation's) or the two grouped
+    // statements (Grouped, the reference the one reading agrees with, row for row).
+    enum class Reading { Single, Grouped };
+    // The rows the computation of (mes, tipo, entidade) works from, read either way, in no
+    // particular order; false when the period has no closing postings.
+    bool groupedRows(int mes, int tipo, const QString &entidade, Reading how, GroupedRows &out) const;
+
+    // How CALCULA_BALANCETE reads its sums.
+    Reading reading = Reading::Single;
 
     // The rows CONPLA_TCE_MES holds for a period and the scope of a kind (as the computation
     // would replace them), ordered by UG and BALCO.

@@ -3,6 +3,8 @@
 #include "data/fbimpl.h"
 #include "data/fbtext.h"
 
+#include <QtNumeric>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -436,6 +438,14 @@ QVariant Cursor::value(int column) const
 
 Money Cursor::money(int column) const
 {
+    // Exact numerics of up to four decimals are scaled directly (the sums of long readings);
+    // anything else goes through its text.
+    if (const auto field = fieldOf(d.get(), column); field && isInteger(field->c.type)) {
+        const Decimal v = field->decimalValue();
+        qint64 raw = 0;
+        if (v.scale <= 4 && !qMulOverflow(v.value, powersOf10[4 - v.scale], &raw))
+            return Money::fromRaw(raw);
+    }
     const QString text = this->text(column);
     bool ok = false;
     const Money m = Money::fromText(text, &ok);

@@ -333,15 +333,15 @@ QString nivelConta(const QString &code)
 
 QString contaDespesaTce(const QString &natureza) { return QLatin1Char('3') + natureza.left(14); }
 
-namespace {
-
 QString rightTrimmed(const QString &s)
 {
-    int n = int(s.size());
+    qsizetype n = s.size();
     while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
         --n;
     return s.left(n);
 }
+
+namespace {
 
 QString answer(const QString &kind, const QString &code, const QString &titco, const QString &tipo)
 {

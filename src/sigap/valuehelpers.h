@@ -52,6 +52,8 @@ FiltroSql MONTA_FILTRO_PARAMETROS(const QString &field, const QString &words,
 int DIAS_NO_MES(int month, int year);
 QString ULTIMO_DIA_MES(const QString &month, const QString &year); // throws ValueError
 bool ANO_BISSEXTO(int year);
+// The text without its trailing blanks: how the database compares texts (accounts, codes).
+QString rightTrimmed(const QString &s);
 // The court's expense account of an expense nature (the digits of category, group,
 // modality, element and sub-element): the expense class "3" followed by the nature's first
 // 14 characters. The rubrica file and the remaining-payables report look accounts up so.

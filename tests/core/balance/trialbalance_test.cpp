@@ -366,12 +366,12 @@ TEST_F(TrialBalanceTest, ClosingPeriodsWithoutClosingPostingsChangeNothing)
     }
 }
 
-// The statements handed out are the ones the computation runs: the opening balances and the
-// movement of every account posted to, per entity, as the postings give them (the opening
+// The grouped statements handed out give the computation's sums: the opening balances and
+// the movement of every account posted to, per entity, as the postings give them (the opening
 // sums everything before the period, closing postings only for the closing periods; the
 // movement sums the period's ordinary postings, or the closing postings of its kind), written
 // out as literals they read the same rows, and asking for them changes nothing.
-TEST_F(TrialBalanceTest, GroupedStatementsAreTheOnesTheComputationRuns)
+TEST_F(TrialBalanceTest, GroupedStatementsGiveThePeriodsSums)
 {
     entityOneYear();
     post(2, QDate(2009, 12, 5), BANCO, "12.34", "0");
