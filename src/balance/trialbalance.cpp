@@ -1,5 +1,6 @@
 #include "balance/trialbalance.h"
 
+#include "base/win1252.h"
 #include "data/database.h"
 #include "data/fb.h"
 #include "sigap/busyindicator.h"
@@ -10,7 +11,9 @@
 #include <QVariant>
 #include <QVector>
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace sigap {
 
@@ -137,13 +140,20 @@ TrialBalance::GroupedStatements statementsFor(const Scope &scope, const PeriodBo
 }
 
 // The postings of both statements in one reading: those of the scope that are opening or
-// movement, each marked with its part. The two parts never overlap (movement starts where
-// the opening ends, or, in the closing periods, takes other kinds of posting).
-TrialBalance::OneReading oneReadingFor(const Scope &scope, const PeriodBounds &b)
+// movement, each marked with its part (PARTE 1 opening, 2 movement). The two parts never
+// overlap (movement starts where the opening ends, or, in the closing periods, takes other
+// kinds of posting).
+struct OneReading
+{
+    QString postings;
+    fb::Params params;
+};
+
+OneReading oneReadingFor(const Scope &scope, const PeriodBounds &b)
 {
     const QString abertura = QStringLiteral("B.DATAE<:ANTES") + b.aberturaIe;
     const QString movimento = QStringLiteral("B.DATAE>=:INICIO AND B.DATAE<=:FIM") + b.movimentoIe;
-    TrialBalance::OneReading r;
+    OneReading r;
     r.postings = QStringLiteral("SELECT B.BALCO") + scope.group + QStringLiteral(",CASE WHEN ") + abertura
         + QStringLiteral(" THEN 1 ELSE 2 END PARTE,B.DEBIT,B.CREDI FROM CONDIA_TCE B WHERE ") + scope.where
         + QStringLiteral("((") + abertura + QStringLiteral(") OR (") + movimento + QStringLiteral("))");
@@ -248,6 +258,53 @@ TrialBalance::GroupedRow groupedRow(const Group &g, int nivel, const Sums &s, bo
     return r;
 }
 
+// The order of the grouped statements' rows: UNION sorts them by every column in turn,
+// nulls first, texts as the database's bytes padded with blanks. The rows are written in the
+// order they come, and the table's readers without ORDER BY (the trial balance file) list
+// them as written: the one reading hands them over in the same order.
+int compareNullsFirst(bool aNull, bool bNull)
+{
+    return aNull == bNull ? 0 : (aNull ? -1 : 1);
+}
+
+int compareText(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return compareNullsFirst(a.isNull(), b.isNull());
+    const QByteArray x = encode1252(a.toString());
+    const QByteArray y = encode1252(b.toString());
+    for (qsizetype i = 0, n = qMax(x.size(), y.size()); i < n; ++i) {
+        const uchar cx = i < x.size() ? uchar(x.at(i)) : uchar(' ');
+        const uchar cy = i < y.size() ? uchar(y.at(i)) : uchar(' ');
+        if (cx != cy)
+            return cx < cy ? -1 : 1;
+    }
+    return 0;
+}
+
+int compareMoney(const std::optional<Money> &a, const std::optional<Money> &b)
+{
+    if (!a || !b)
+        return compareNullsFirst(!a, !b);
+    return *a == *b ? 0 : (*a < *b ? -1 : 1);
+}
+
+bool unionOrder(const TrialBalance::GroupedRow &a, const TrialBalance::GroupedRow &b)
+{
+    if (const int c = compareText(a.BALCO, b.BALCO))
+        return c < 0;
+    if (a.UG.isNull() || b.UG.isNull()) {
+        if (const int c = compareNullsFirst(a.UG.isNull(), b.UG.isNull()))
+            return c < 0;
+    } else if (a.UG.toLongLong() != b.UG.toLongLong()) {
+        return a.UG.toLongLong() < b.UG.toLongLong();
+    }
+    for (const auto &[x, y] : {std::pair(&a.CREDI, &b.CREDI), std::pair(&a.DEBIT, &b.DEBIT), std::pair(&a.SALDO, &b.SALDO)})
+        if (const int c = compareMoney(*x, *y))
+            return c < 0;
+    return a.NIVEL < b.NIVEL;
+}
+
 // U: the posting's entity for the kinds kept per entity (null when the posting has none), 0
 // for the consolidated kind.
 QVariant entityOf(const fb::Cursor &c, int column)
@@ -261,7 +318,7 @@ QVariant entityOf(const fb::Cursor &c, int column)
 // the chart as the LEFT JOIN of the grouped statements gives them: a posting counts once per
 // chart row of its account; the opening counts only accounts whose N1 is known, the movement
 // groups the others under a null N1.
-TrialBalance::GroupedRows readOnce(Database &db, const TrialBalance::OneReading &reading, bool porEntidade)
+TrialBalance::GroupedRows readOnce(Database &db, const OneReading &reading, bool porEntidade)
 {
     QMultiHash<QString, QVariant> n1Of; // account -> the N1 of each chart row
     db.select(QStringLiteral("SELECT BALCO,N1 FROM CONPLA_TCE"), {}, [&](const fb::Cursor &c) {
@@ -304,6 +361,8 @@ TrialBalance::GroupedRows readOnce(Database &db, const TrialBalance::OneReading 
     };
     emit(levelOne, 1);
     emit(accounts, 2);
+    std::sort(out.opening.begin(), out.opening.end(), unionOrder);
+    std::sort(out.movement.begin(), out.movement.end(), unionOrder);
     return out;
 }
 
@@ -657,14 +716,6 @@ bool TrialBalance::groupedStatements(int mes, int tipo, const QString &entidade,
     const std::optional<Request> r = request(m_db, mes, tipo, entidade, TODAS_MESMO_COD, COD_AUDESP_ENTIDADE);
     if (r)
         out = statementsFor(r->scope, r->bounds);
-    return r.has_value();
-}
-
-bool TrialBalance::oneReading(int mes, int tipo, const QString &entidade, OneReading &out) const
-{
-    const std::optional<Request> r = request(m_db, mes, tipo, entidade, TODAS_MESMO_COD, COD_AUDESP_ENTIDADE);
-    if (r)
-        out = oneReadingFor(r->scope, r->bounds);
     return r.has_value();
 }
 

@@ -125,17 +125,6 @@ public:
     // the period has no closing postings (out is left as it was). Throws as the computation.
     bool groupedStatements(int mes, int tipo, const QString &entidade, GroupedStatements &out) const;
 
-    // The one reading of the postings that gives the same sums: one statement over the
-    // postings up to the period's end, each row marked as opening (PARTE 1) or movement
-    // (PARTE 2), summed per account and entity in the program; the level-1 sums are rolled up
-    // from the chart's N1. Same arguments, result and exceptions as groupedStatements().
-    struct OneReading
-    {
-        QString postings;
-        fb::Params params;
-    };
-    bool oneReading(int mes, int tipo, const QString &entidade, OneReading &out) const;
-
     // One row of the grouped statements' results: the sums of the postings of one account
     // (NIVEL 2) or of every account below one level-1 account (NIVEL 1), per entity when the
     // kind keeps rows per entity (UG null for postings without entity; 0 when consolidated).
@@ -156,8 +145,10 @@ public:
         QList<GroupedRow> opening;
         QList<GroupedRow> movement;
     };
-    // How the sums are read: the one reading (Single, the computation's) or the two grouped
-    // statements (Grouped, the reference the one reading agrees with, row for row).
+    // How the sums are read: Single, the computation's one reading of the postings (each
+    // marked as opening or movement, summed per account and entity in the program, the
+    // level-1 sums rolled up from the chart's N1); or Grouped, the two grouped statements,
+    // the reference the one reading agrees with row for row.
     enum class Reading { Single, Grouped };
     // The rows the computation of (mes, tipo, entidade) works from, read either way, in no
     // particular order; false when the period has no closing postings.

@@ -41,28 +41,21 @@ QString describe(const TrialBalance::GroupedRow &r)
         .arg(value(r.BALCO), value(r.UG), money(r.CREDI), money(r.DEBIT), money(r.SALDO));
 }
 
-// Rows in a canonical order, one line each, so that a difference shows as the lines that differ.
-QStringList lines(Rows rows)
+// The rows one a line, so that a difference shows as the lines that differ.
+QStringList lines(const Rows &rows)
 {
     QStringList out;
     for (const TrialBalance::GroupedRow &r : rows)
         out << describe(r);
-    out.sort();
     return out;
 }
 
-// The rows of both readings must be the same rows: compared as whole rows (operator==, nulls
-// apart from zeros) after sorting by their description.
+// Both readings must give the same rows in the same order (the order they are written in,
+// which the trial balance file keeps): compared as whole rows, nulls apart from zeros.
 void expectSameRows(const Rows &single, const Rows &grouped, const std::string &what)
 {
     EXPECT_EQ(lines(single), lines(grouped)) << what;
-    Rows a = single, b = grouped;
-    const auto less = [](const TrialBalance::GroupedRow &x, const TrialBalance::GroupedRow &y) {
-        return describe(x) < describe(y);
-    };
-    std::sort(a.begin(), a.end(), less);
-    std::sort(b.begin(), b.end(), less);
-    EXPECT_TRUE(a == b) << what;
+    EXPECT_TRUE(single == grouped) << what;
 }
 
 struct Scope
