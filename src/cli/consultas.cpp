@@ -31,10 +31,11 @@ const char *kHelp =
     "do SIGAP na ordem da geração, com os valores do mês de referência no lugar dos\n"
     "parâmetros (como a geração os usa), uma consulta por linha terminada em \";\".\n"
     "Cada consulta vem depois de um comentário com o nome do arquivo. No fim, as duas\n"
-    "consultas agrupadas do cálculo do balancete do mês (abertura e movimento): conjunto\n"
-    "de todas as entidades, ou isolado da entidade escolhida, como o arquivo do balancete\n"
-    "o calcula, e as três consultas que o recálculo avulso faz além delas (\"RECALCULO ...\":\n"
-    "contas lançadas fora do plano antes, lançamentos em contas sintéticas depois).\n"
+    "consultas agrupadas que definem o cálculo do balancete do mês (abertura e movimento;\n"
+    "o cálculo chega às mesmas linhas lendo os lançamentos uma vez só): conjunto de todas\n"
+    "as entidades, ou isolado da entidade escolhida, como o arquivo do balancete o calcula,\n"
+    "e as três consultas que o recálculo avulso faz além dele (\"RECALCULO ...\": contas\n"
+    "lançadas fora do plano antes, lançamentos em contas sintéticas depois).\n"
     "Depois da consulta de um arquivo, as consultas que ele faz uma vez no lugar\n"
     "de consultas por registro vêm depois do comentário \"APOIO\" com o nome do arquivo.\n"
     "Nada é gravado no banco de dados.\n"
@@ -129,7 +130,8 @@ void writeSourceStatements(const RunState &state)
     }
 }
 
-// The trial balance the run computes before writing its file, and what recalculating it by
+// The grouped statements that define the trial balance the run computes before writing its
+// file (the computation reads the postings once to the same rows), and what recalculating it by
 // itself (sigap-ro-cli balancete, "Recalcular") reads besides: the check for accounts
 // missing from the chart before, the check for postings on synthetic accounts after.
 void writeTrialBalanceStatements(Database &db, const RunState &state)
