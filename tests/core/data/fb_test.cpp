@@ -494,3 +494,41 @@ TEST_F(FbTest, LiteralStatementSelectsWhatTheBoundOneSelects)
     }
     db->execute(QStringLiteral("DELETE FROM NOMES"));
 }
+
+// Money from every kind of number column: exact numerics of up to four decimals as they are,
+// more decimals and doubles rounded half away from zero to four, NULL as zero; a value that
+// does not fit four decimals in 64 bits is refused naming its column.
+TEST_F(FbTest, MoneyFromNumberColumns)
+{
+    struct Case
+    {
+        const char *expression;
+        const char *money;
+    };
+    const Case cases[] = {
+        {"CAST(1234.5 AS NUMERIC(15,2))", "1234.5000"},
+        {"CAST(-0.05 AS NUMERIC(15,2))", "-0.0500"},
+        {"N4", "-0.0001"},
+        {"DC", "12.3450"},
+        {"CAST(-7 AS SMALLINT)", "-7.0000"},
+        {"CAST(2147483647 AS INTEGER)", "2147483647.0000"},
+        {"CAST(1.23455 AS NUMERIC(18,6))", "1.2346"},
+        {"CAST(-1.23455 AS NUMERIC(18,6))", "-1.2346"},
+        {"CAST(1.23454 AS NUMERIC(18,6))", "1.2345"},
+        {"SUM(N2) + SUM(N2)", "2469.0000"},
+        {"D", "1234.5000"},
+        {"CAST(NULL AS NUMERIC(15,2))", "0.0000"},
+    };
+    for (const Case &k : cases) {
+        firstRow(QStringLiteral("SELECT %1 FROM TIPOS WHERE ID = 1").arg(QLatin1String(k.expression)), {},
+                 [&](const Cursor &c) { EXPECT_EQ(c.money(0).toString(), QLatin1String(k.money)) << k.expression; });
+    }
+    firstRow(QStringLiteral("SELECT B AS GRANDE FROM TIPOS WHERE ID = 1"), {}, [](const Cursor &c) {
+        try {
+            c.money(0);
+            ADD_FAILURE() << "a value beyond four decimals in 64 bits was read";
+        } catch (const Error &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("GRANDE"))) << e.message().toStdString();
+        }
+    });
+}
