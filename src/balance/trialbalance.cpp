@@ -65,10 +65,10 @@ Scope scopeFor(int mes, int tipo, const QString &entidade, bool todasMesmoCod, i
     return s;
 }
 
-// The two grouped statements, the reference for the sums (the computation reads them once,
-// below, and must agree with them row for row). Each is the union of the level-1 sums (accounts grouped by the
-// N1 of the chart) and the sums of every account posted to; the constant NIVEL tells them
-// apart (1 level-1, 2 posted account). Intermediate levels (N2, N3, ...) are not rolled up:
+// The two grouped statements: the definition of the sums, kept as the reference that the one
+// reading below agrees with row for row. Each is the union of the level-1 sums (accounts
+// grouped by the N1 of the chart) and the sums of every account posted to; the constant NIVEL
+// tells them apart (1 level-1, 2 posted account). Intermediate levels (N2, N3, ...) are not rolled up:
 // the table holds the level-1 rows and the rows of the accounts posted to, and its readers
 // add up analytic accounts only.
 QString openingSql(const Scope &s, const QString &ieFilter)

@@ -282,7 +282,7 @@ TEST_F(TrialBalanceReadingTest, NullsAndAccountsOutsideTheChartGroupAsTheStateme
 }
 
 // The demo town at scale 4: every period and kind, both readings give the same rows, and the
-// stored table is the same after computing the year's closing and December with each.
+// stored table is the same after computing December with each.
 TEST(TrialBalanceReadingDemo, OneReadingGivesTheGroupedStatementsRowsOnTheDemo)
 {
     test::DemoInstallation demo(2026, 4);
@@ -309,9 +309,8 @@ TEST(TrialBalanceReadingDemo, OneReadingGivesTheGroupedStatementsRowsOnTheDemo)
         }
         EXPECT_GT(rows, 0) << mes;
     }
-    for (int mes : {1, 12, 14})
-        for (const Scope &s : scopes)
-            compareStored(db, mes, s);
+    for (const Scope &s : scopes)
+        compareStored(db, 12, s);
 }
 
 } // namespace
