@@ -12,6 +12,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -100,29 +101,49 @@ QString movementSql(const Scope &s, const QString &ieFilter)
 }
 
 // Which postings are opening and which are movement. Closing periods: everything up to the
-// closing date D is opening balance; the movement is the closing postings dated D.
+// closing date D is opening balance; the movement is the closing postings dated D. The kinds of
+// posting are given twice: as the statements' condition and as the range the one reading
+// tests in the program.
+struct IeRange
+{
+    int min;
+    int max;
+    bool contains(int ie) const { return ie >= min && ie <= max; }
+};
+
 struct PeriodBounds
 {
     QDate aberturaAntes;  // opening: dated before this day
     QString aberturaIe;   // and of these kinds (" AND ..." on B.IE)
+    IeRange aberturaFaixa;
     QDate inicio;         // movement: dated from this day
     QDate fim;            // to this day
     QString movimentoIe;  // and of these kinds
+    IeRange movimentoFaixa;
 };
 
 PeriodBounds boundsFor(int mes, int ano, const QDate &encerramento)
 {
+    constexpr int kMenor = std::numeric_limits<int>::min();
     PeriodBounds b;
     b.aberturaIe = b.movimentoIe = QStringLiteral(" AND B.IE<32");
+    b.aberturaFaixa = b.movimentoFaixa = IeRange{kMenor, 31};
     if (mes <= 12) {
         periodDates(mes, ano, &b.inicio, &b.fim);
         b.aberturaAntes = b.inicio;
         return b;
     }
     b.aberturaAntes = encerramento.addDays(1);
-    b.aberturaIe = mes == 13 ? QStringLiteral(" AND B.IE<32") : QStringLiteral(" AND B.IE<=33");
     b.inicio = b.fim = encerramento;
-    b.movimentoIe = mes == 13 ? QStringLiteral(" AND (B.IE>=32 AND B.IE<=33)") : QStringLiteral(" AND B.IE=34");
+    if (mes == 13) {
+        b.movimentoIe = QStringLiteral(" AND (B.IE>=32 AND B.IE<=33)");
+        b.movimentoFaixa = IeRange{32, 33};
+    } else {
+        b.aberturaIe = QStringLiteral(" AND B.IE<=33");
+        b.aberturaFaixa = IeRange{kMenor, 33};
+        b.movimentoIe = QStringLiteral(" AND B.IE=34");
+        b.movimentoFaixa = IeRange{34, 34};
+    }
     return b;
 }
 
@@ -139,29 +160,47 @@ TrialBalance::GroupedStatements statementsFor(const Scope &scope, const PeriodBo
     return st;
 }
 
-// The postings of both statements in one reading: those of the scope that are opening or
-// movement, each marked with its part (PARTE 1 opening, 2 movement). The two parts never
-// overlap (movement starts where the opening ends, or, in the closing periods, takes other
-// kinds of posting).
+// The postings of both statements in one reading: those of the scope up to the period's end,
+// with their date and kind; the program tells opening from movement (the two never overlap:
+// movement starts where the opening ends, or, in the closing periods, takes other kinds of
+// posting) and leaves out the rest. Up to mid-year the date index narrows the reading; later
+// it would keep out too few postings to pay for itself, and the table is read as stored.
 struct OneReading
 {
     QString postings;
     fb::Params params;
+    PeriodBounds bounds;
 };
 
-OneReading oneReadingFor(const Scope &scope, const PeriodBounds &b)
+OneReading oneReadingFor(const Scope &scope, int mes, const PeriodBounds &b)
 {
-    const QString abertura = QStringLiteral("B.DATAE<:ANTES") + b.aberturaIe;
-    const QString movimento = QStringLiteral("B.DATAE>=:INICIO AND B.DATAE<=:FIM") + b.movimentoIe;
     OneReading r;
-    r.postings = QStringLiteral("SELECT B.BALCO") + scope.group + QStringLiteral(",CASE WHEN ") + abertura
-        + QStringLiteral(" THEN 1 ELSE 2 END PARTE,B.DEBIT,B.CREDI FROM CONDIA_TCE B WHERE ") + scope.where
-        + QStringLiteral("((") + abertura + QStringLiteral(") OR (") + movimento + QStringLiteral("))");
+    r.bounds = b;
     r.params = scope.params;
-    r.params.insert(QStringLiteral("ANTES"), b.aberturaAntes);
-    r.params.insert(QStringLiteral("INICIO"), b.inicio);
-    r.params.insert(QStringLiteral("FIM"), b.fim);
+    QString where = scope.where;
+    if (mes <= 6) {
+        where += QStringLiteral("B.DATAE<=:FIM AND ");
+        r.params.insert(QStringLiteral("FIM"), b.fim);
+    }
+    where.chop(int(QStringLiteral(" AND ").size()));
+    r.postings = QStringLiteral("SELECT B.BALCO") + scope.group
+        + QStringLiteral(",B.DATAE,B.IE,B.DEBIT,B.CREDI FROM CONDIA_TCE B")
+        + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
     return r;
+}
+
+// 0 opening, 1 movement, -1 neither (a null date or kind is neither, as in the statements).
+int parteOf(const PeriodBounds &b, const fb::Cursor &c, int dataCol, int ieCol)
+{
+    if (c.isNull(dataCol) || c.isNull(ieCol))
+        return -1;
+    const QDate data = c.date(dataCol);
+    const int ie = c.integer(ieCol);
+    if (data < b.aberturaAntes && b.aberturaFaixa.contains(ie))
+        return 0;
+    if (data >= b.inicio && data <= b.fim && b.movimentoFaixa.contains(ie))
+        return 1;
+    return -1;
 }
 
 // The sums of a group of postings as SUM() gives them: a sum stays null until a posting with
@@ -327,12 +366,15 @@ TrialBalance::GroupedRows readOnce(Database &db, const OneReading &reading, bool
     });
 
     Groups accounts;
+    const int ugCol = porEntidade ? 1 : -1;
+    const int dataCol = porEntidade ? 2 : 1;
     db.select(reading.postings, reading.params, [&](const fb::Cursor &c) {
-        const int ug = porEntidade ? 1 : -1;
-        const int parte = porEntidade ? 2 : 1;
+        const int parte = parteOf(reading.bounds, c, dataCol, dataCol + 1);
+        if (parte < 0)
+            return;
         const QVariant balco = c.isNull(0) ? QVariant() : QVariant(c.text(0));
-        Group &g = accounts.at(balco, entityOf(c, ug));
-        g.parte[c.integer(parte) == 1 ? 0 : 1].add(moneyOrNull(c, parte + 1), moneyOrNull(c, parte + 2));
+        Group &g = accounts.at(balco, entityOf(c, ugCol));
+        g.parte[parte].add(moneyOrNull(c, dataCol + 2), moneyOrNull(c, dataCol + 3));
     });
 
     Groups levelOne;
@@ -580,13 +622,13 @@ std::optional<Request> request(Database &db, int mes, int tipo, const QString &e
     return Request{std::move(scope), *bounds};
 }
 
-TrialBalance::GroupedRows readSums(Database &db, const Scope &scope, const PeriodBounds &bounds,
+TrialBalance::GroupedRows readSums(Database &db, const Scope &scope, int mes, const PeriodBounds &bounds,
                                    TrialBalance::Reading how)
 {
     const bool porEntidade = !scope.group.isEmpty();
     if (how == TrialBalance::Reading::Grouped)
         return readGrouped(db, statementsFor(scope, bounds), porEntidade);
-    return readOnce(db, oneReadingFor(scope, bounds), porEntidade);
+    return readOnce(db, oneReadingFor(scope, mes, bounds), porEntidade);
 }
 
 } // namespace
@@ -696,7 +738,7 @@ bool TrialBalance::compute(int mes, int tipo, const QString &entidade, fb::Trans
         m_messages.warning(QStringLiteral("Atenção"), mes == 13 ? kSemEncerramento : kSemFinalizacao);
         return false;
     }
-    const GroupedRows sums = readSums(m_db, scope, *bounds, reading);
+    const GroupedRows sums = readSums(m_db, scope, mes, *bounds, reading);
 
     // The period's rows of the scope make way for the new ones (within this transaction).
     m_db.execute(QStringLiteral("DELETE FROM CONPLA_TCE_MES WHERE MES=:MES AND ") + scope.rowsCondition,
@@ -723,7 +765,7 @@ bool TrialBalance::groupedRows(int mes, int tipo, const QString &entidade, Readi
 {
     const std::optional<Request> r = request(m_db, mes, tipo, entidade, TODAS_MESMO_COD, COD_AUDESP_ENTIDADE);
     if (r)
-        out = readSums(m_db, r->scope, r->bounds, how);
+        out = readSums(m_db, r->scope, mes, r->bounds, how);
     return r.has_value();
 }
 

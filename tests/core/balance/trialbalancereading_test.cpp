@@ -144,9 +144,9 @@ protected:
     {
         chart.post(ug, date, balco, debit, credit, ie);
     }
-    // A posting whose amounts may be null (the columns' defaults are zeros).
-    void postRaw(const QVariant &ug, const QDate &date, const QVariant &balco, const QVariant &debit,
-                 const QVariant &credit, int ie = 0)
+    // A posting whose columns may be null (the amounts' defaults are zeros).
+    void postRaw(const QVariant &ug, const QVariant &date, const QVariant &balco, const QVariant &debit,
+                 const QVariant &credit, const QVariant &ie = 0)
     {
         inst.insert(QStringLiteral("CONDIA_TCE"), {{QStringLiteral("SEQUENCIA"), ++m_raw},
                                                    {QStringLiteral("UG"), ug},
@@ -239,6 +239,7 @@ TEST_F(TrialBalanceReadingTest, OneReadingGivesTheGroupedStatementsRowsAndTable)
 
 // What only the database's own grouping would otherwise decide: sums over postings without
 // amounts stay null (not zero) and a null debit makes the opening balance null; postings
+// without date or kind are in no part; postings
 // without entity or without account form groups of their own; the movement of accounts
 // missing from the chart (and of postings without account) is summed under a null level-1
 // account, which the opening leaves out; an account of the chart without level-1 account
@@ -255,7 +256,9 @@ TEST_F(TrialBalanceReadingTest, NullsAndAccountsOutsideTheChartGroupAsTheStateme
         postRaw(QVariant(), date, BANCO, QStringLiteral("8"), QStringLiteral("0")); // no entity
         postRaw(1, date, QVariant(), QStringLiteral("6"), QStringLiteral("0"));     // no account
         postRaw(2, date, QStringLiteral("311100000000000"), QStringLiteral("1.5"), QStringLiteral("0"));
+        postRaw(1, date, CAIXA, QStringLiteral("70"), QStringLiteral("0"), QVariant()); // no kind: in no part
     }
+    postRaw(1, QVariant(), CAIXA, QStringLiteral("90"), QStringLiteral("0"));               // no date: in no part
     int periods = 0;
     for (int mes : {0, 1, 2, 12, 13, 14}) {
         for (const Scope &s : scopes())
