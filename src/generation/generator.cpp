@@ -228,9 +228,10 @@ void runGenerators(const QVector<FileFamily> &families, GenerationRun &run, cons
         if (hasSource(i) && tickets[size_t(i)] < 0)
             tickets[size_t(i)] = reader.request(families[i].sql, families[i].sourceParams(state));
     };
-    // The next file's source may be read now unless its own prepare() must come first.
+    // The sources from the i-th file on may be read now, up to the first whose prepare()
+    // must come before it.
     const auto askAhead = [&](qsizetype i) {
-        if (hasSource(i) && !families[i].prepareChangesData)
+        for (; i < n && !families[i].prepareChangesData; ++i)
             ask(i);
     };
 

@@ -91,6 +91,8 @@ SourceTable SourceReader::take(int ticket, const std::function<bool()> &stopAske
     Reading reading = std::move(m_readings.front());
     m_readings.pop_front();
     ++m_firstTicket;
+    // The rows taken no longer hold the next reading back.
+    m_changed.notify_all();
     lock.unlock();
     if (reading.error)
         std::rethrow_exception(reading.error);
@@ -101,12 +103,18 @@ void SourceReader::work()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
+        // The next reading waits while the rows already read and not yet taken would make
+        // a large file's rows add up with the next ones.
         m_changed.wait(lock, [this] {
             if (m_stopping)
                 return true;
-            for (const Reading &r : m_readings)
+            qint64 held = 0;
+            for (const Reading &r : m_readings) {
                 if (!r.started)
-                    return true;
+                    return held < kHeldBytes;
+                if (r.done)
+                    held += r.rows.memoryUsage();
+            }
             return false;
         });
         if (m_stopping)

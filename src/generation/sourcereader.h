@@ -36,8 +36,10 @@ public:
     SourceReader &operator=(const SourceReader &) = delete;
 
     // Queues a statement and returns its ticket; the readings run one at a time, in the
-    // order they were asked for.
+    // order they were asked for. A reading starts only while the rows read and not yet taken
+    // hold less than kHeldBytes: the readings ahead of a large file wait for it to be taken.
     int request(const QString &sql, const fb::Params &params);
+    static constexpr qint64 kHeldBytes = 16 << 20;
     // The rows of a reading once it is complete. While it waits, stop() is asked about every
     // 50 ms; when it answers true every reading stops and take() returns an empty table (the
     // caller knows why it stopped). A reading that failed throws its error here, as raised.

@@ -342,6 +342,31 @@ TEST_F(ReadAhead, ACancelStopsTheReadingAheadAndTheWait)
     }
 }
 
+// A reading ahead waits while the rows already read and not yet used are many; once the
+// file that holds them is taken, the readings after it go on.
+TEST_F(ReadAhead, ReadingsHeldBackByALargeFileGoOnOnceItIsTaken)
+{
+    // Some 200,000 rows of a hundred characters: more than the rows held ahead may take.
+    const QString large = QStringLiteral(
+        "WITH RECURSIVE N AS (SELECT 1 AS I FROM RDB$DATABASE UNION ALL SELECT I + 1 FROM N WHERE I < 60) "
+        "SELECT A.I AS EMPRESA, CAST(RPAD('X', 100, 'Y') AS VARCHAR(100)) AS NOME FROM N A, N B, N C");
+    QList<int> rows;
+    const auto counting = [&](FileFamily f) {
+        f.fill = [&rows](const SourceRow &, Record &, FillContext &context) {
+            if (context.recordNumber() == 1)
+                rows << 0;
+            ++rows.last();
+        };
+        f.fields = {{QStringLiteral("fonEmpresa"), FieldKind::Integer, 0}};
+        return f;
+    };
+    Database::Work work(*db, fb::TransactionOptions::readSnapshot());
+    runGenerators({counting(named(QStringLiteral("Um"), manyRows(3))), counting(named(QStringLiteral("Grande"), large)),
+                   counting(named(QStringLiteral("Dois"), manyRows(4))), counting(named(QStringLiteral("Tres"), manyRows(5)))},
+                  *run, {});
+    EXPECT_EQ(rows, (QList<int>{3, 216000, 4, 5}));
+}
+
 // A prepare() that changes what the sources read (the trial balance file's recomputation)
 // comes before its own source and every later one, even though sources are read ahead.
 TEST_F(ReadAhead, SourcesAfterAChangingPrepareSeeItsChange)
