@@ -111,13 +111,62 @@ bool isConflict(const QList<long> &codes)
 }
 
 namespace {
+QString detailOf(const QString &driverText)
+{
+    return QStringLiteral("\n(Detalhe do banco de dados: ") + QString(driverText).replace(QLatin1Char('\n'), QStringLiteral(" / "))
+        + QLatin1Char(')');
+}
+
 QString conflictText(const QString &operation, const QString &detail)
 {
     return QStringLiteral("Não foi possível concluir %1 porque outro usuário está alterando os mesmos dados "
                           "neste momento. Nada foi alterado; tente novamente em instantes.")
                .arg(operation.isEmpty() ? QStringLiteral("a operação") : operation)
-        + QStringLiteral("\n(Detalhe do banco de dados: ") + QString(detail).replace(QLatin1Char('\n'), QStringLiteral(" / "))
-        + QLatin1Char(')');
+        + detailOf(detail);
+}
+
+QString explanation(const QList<long> &codes)
+{
+    // The most precise reason first: a status lists the general error before the precise one.
+    struct Reason
+    {
+        long code;
+        const char *text;
+    };
+    static const Reason reasons[] = {
+        {isc_dsql_relation_err, "Tabela ou visão desconhecida no banco de dados: a estrutura da base de dados pode estar desatualizada."},
+        {isc_dsql_field_err, "Coluna desconhecida no banco de dados: a estrutura da base de dados pode estar desatualizada."},
+        {isc_dsql_procedure_err, "Procedimento desconhecido no banco de dados: a estrutura da base de dados pode estar desatualizada."},
+        {isc_unique_key_violation, "Já existe no banco de dados um registro com a mesma chave."},
+        {isc_no_dup, "Já existe no banco de dados um registro com a mesma chave."},
+        {isc_foreign_key, "O registro está ligado a outro que não existe, ou outro registro ainda depende dele."},
+        {isc_check_constraint, "Um valor foi recusado por uma regra de validação do banco de dados."},
+        {isc_not_valid, "Um valor foi recusado por uma regra de validação do banco de dados."},
+        {isc_except, "Uma regra do banco de dados recusou a operação."},
+        {isc_string_truncation, "Um texto é maior do que o campo do banco de dados comporta."},
+        {isc_numeric_out_of_range, "Um número está fora do limite do campo do banco de dados."},
+        {isc_arith_except, "Um valor não cabe no campo do banco de dados (texto longo demais ou número fora do limite)."},
+        {isc_convert_error, "Um valor não pôde ser convertido para o tipo do campo do banco de dados."},
+        {isc_read_only_trans, "Tentativa de gravar durante uma consulta que só lê o banco de dados."},
+        {isc_no_priv, "O usuário do banco de dados não tem permissão para esta operação."},
+        {isc_login, "Usuário ou senha do banco de dados recusados pelo servidor."},
+        {isc_lost_db_connection, "A conexão com o banco de dados foi perdida."},
+        {isc_net_read_err, "A conexão com o banco de dados foi perdida."},
+        {isc_net_write_err, "A conexão com o banco de dados foi perdida."},
+        {isc_network_error, "Não foi possível falar com o servidor do banco de dados (rede ou servidor fora do ar)."},
+        {isc_att_shutdown, "O banco de dados foi desligado pelo administrador."},
+        {isc_shutdown, "O banco de dados foi desligado pelo administrador."},
+        {isc_io_error, "Erro de leitura ou gravação no arquivo da base de dados (caminho, permissão ou disco)."},
+        {isc_lock_dir_access, "Sem acesso à pasta de travas do Firebird."},
+        {isc_wrong_ods, "O arquivo não é uma base de dados desta versão do Firebird."},
+        {isc_bad_db_format, "O arquivo não é uma base de dados do Firebird."},
+        {isc_unavailable, "O banco de dados não está disponível."},
+        {isc_cancelled, "A operação foi cancelada."},
+    };
+    for (const Reason &r : reasons)
+        if (codes.contains(r.code))
+            return QString::fromUtf8(r.text);
+    return QString();
 }
 } // namespace
 
@@ -135,7 +184,8 @@ void raise(const QString &text, const QList<long> &codes)
 {
     if (isConflict(codes))
         throw ConflictError(QString(), text, codes);
-    throw Error(text, codes);
+    const QString reason = explanation(codes);
+    throw Error(reason.isEmpty() ? text : reason + detailOf(text), codes);
 }
 
 IMaster *master()

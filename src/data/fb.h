@@ -18,8 +18,10 @@
 
 namespace sigap::fb {
 
-// A failure reported by the driver (or by this layer); what() and message() carry the
-// driver's own text, decoded from Windows-1252.
+// A failure reported by the driver (or by this layer). For the failures an operator can act
+// on (a missing table or column, a duplicate key, a value too long, a lost connection, an
+// unreadable file...) message() leads with the reason in Portuguese and keeps the driver's
+// own text, decoded from Windows-1252, as a detail; for any other, the driver's text.
 class Error : public ProgramError
 {
 public:

@@ -364,10 +364,11 @@ MonthVerification MonthVerifier::verify(int mes, const QString &entidade)
             const InconsistencyCount n = countInconsistencies(r.lines);
             total.impeditivas += n.impeditivas;
             total.indicativas += n.indicativas;
+            // Each entity with its own count, so that the detail never reads as a second total.
             if (n.impeditivas)
-                comImpeditivas << ent;
+                comImpeditivas << QStringLiteral("%1 (%2)").arg(ent, count(n.impeditivas));
             if (n.indicativas)
-                comIndicativas << ent;
+                comIndicativas << QStringLiteral("%1 (%2)").arg(ent, count(n.indicativas));
         }
         const QString naoCalculado = semCalculo.isEmpty()
             ? QString()
@@ -375,13 +376,13 @@ MonthVerification MonthVerifier::verify(int mes, const QString &entidade)
         const QString ondeBalancete = QStringLiteral("Balancete AUDESP: recalcule o mês e veja as inconsistências");
         add(names[8], total.impeditivas, CheckSituation::Impeditivo,
             (total.impeditivas == 0 ? QStringLiteral("Nenhuma inconsistência impeditiva no balancete isolado do mês.")
-                                    : QStringLiteral("Inconsistências impeditivas no balancete isolado das entidades: ")
+                                    : QStringLiteral("Inconsistências impeditivas no balancete isolado, por entidade (quantidade): ")
                                           + firstOf(comImpeditivas))
                 + naoCalculado,
             ondeBalancete, CorrectionPlace::TrialBalance);
         add(names[9], total.indicativas, CheckSituation::Atencao,
             (total.indicativas == 0 ? QStringLiteral("Nenhuma inconsistência indicativa no balancete isolado do mês.")
-                                    : QStringLiteral("Inconsistências indicativas no balancete isolado das entidades: ")
+                                    : QStringLiteral("Inconsistências indicativas no balancete isolado, por entidade (quantidade): ")
                                           + firstOf(comIndicativas))
                 + naoCalculado,
             ondeBalancete, CorrectionPlace::TrialBalance);

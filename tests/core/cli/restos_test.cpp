@@ -137,7 +137,7 @@ TEST_F(RestosCliTest, RelatorioWritesTheFileAndTellsWhetherItHasFindings)
     inst.exec("DROP TABLE CONPLA_TCE");
     const test::CliResult failed = cli(QStringList{"--relatorio"} + ini());
     EXPECT_EQ(failed.status, 3);
-    EXPECT_TRUE(test::readBytes(file).startsWith("FALHA-> Dynamic SQL Error\r\n")) << test::readBytes(file).toStdString();
+    EXPECT_TRUE(test::readBytes(file).startsWith("FALHA-> Tabela ou vis")) << test::readBytes(file).toStdString();
     EXPECT_TRUE(failed.err.contains("CONPLA_TCE")) << failed.err.toStdString();
 }
 

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace sigap;
 using namespace sigap::fb;
 
@@ -285,35 +287,57 @@ TEST_F(FbTest, Windows1252BytesInTheDatabase)
     db->execute(QStringLiteral("DELETE FROM NOMES"));
 }
 
-TEST_F(FbTest, DriverErrorsCarryTheEngineText)
+TEST_F(FbTest, DriverErrorsLeadWithAPortugueseReasonAndKeepTheEngineText)
 {
-    try {
-        Transaction tr = db->begin();
-        Statement st(*db, tr, QStringLiteral("SELECT * FROM NAO_EXISTE"));
-        FAIL() << "prepared a statement on a missing table";
-    } catch (const Error &e) {
-        EXPECT_TRUE(e.message().contains(QLatin1String("Table unknown"))) << e.what();
-        EXPECT_TRUE(e.message().contains(QLatin1String("NAO_EXISTE"))) << e.what();
-    }
-
-    // The engine quotes the offending key, accents included.
     db->execute(QStringLiteral("INSERT INTO NOMES (NOME) VALUES ('JOSÉ')"));
-    try {
-        db->execute(QStringLiteral("INSERT INTO NOMES (NOME) VALUES (:N)"), {{QStringLiteral("N"), QStringLiteral("JOSÉ")}});
-        FAIL() << "duplicate key accepted";
-    } catch (const Error &e) {
-        EXPECT_TRUE(e.message().contains(QLatin1String("PRIMARY or UNIQUE KEY"))) << e.what();
-        EXPECT_TRUE(e.message().contains(QStringLiteral("JOSÉ"))) << e.what();
+    const QString missing = dir->filePath(QStringLiteral("nao/existe.fdb"));
+    struct Case
+    {
+        const char *name;
+        std::function<void()> fail;
+        const char *reason;            // the first line, in Portuguese ("" when none is known)
+        QStringList engineText;        // what the engine said, kept as the detail
+    };
+    const auto run = [](const char *sql, const TransactionOptions &options = TransactionOptions()) {
+        return [sql, options] {
+            Transaction tr = db->begin(options);
+            Statement(*db, tr, QString::fromUtf8(sql)).execute();
+        };
+    };
+    const Case cases[] = {
+        {"missing table", run("SELECT * FROM NAO_EXISTE"), "Tabela ou visão desconhecida no banco de dados",
+         {"Table unknown", "NAO_EXISTE"}},
+        {"missing column", run("SELECT NAO_HA FROM NOMES"), "Coluna desconhecida no banco de dados", {"NAO_HA"}},
+        // The engine quotes the offending key, accents included.
+        {"duplicate key", run("INSERT INTO NOMES (NOME) VALUES ('JOSÉ')"),
+         "Já existe no banco de dados um registro com a mesma chave.", {"PRIMARY or UNIQUE KEY", "JOSÉ"}},
+        {"text too long", run("UPDATE NOMES SET NOME = LPAD('', 130, 'X')"),
+         "Um texto é maior do que o campo do banco de dados comporta.", {"string truncation"}},
+        {"null in a required column", run("INSERT INTO NOMES (N) VALUES (1)"),
+         "Um valor foi recusado por uma regra de validação do banco de dados.", {"validation error", "NOME"}},
+        {"write in a reading", run("DELETE FROM NOMES", TransactionOptions::readSnapshot()),
+         "Tentativa de gravar durante uma consulta que só lê o banco de dados.", {"read-only transaction"}},
+        {"missing database", [&] { Attachment::open(missing); },
+         "Erro de leitura ou gravação no arquivo da base de dados", {missing}},
+        // A fault of the statement itself has no reason an operator could act on: the engine's text.
+        {"syntax", run("SELEC 1 FROM RDB$DATABASE"), "", {"Dynamic SQL Error", "Token unknown"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.fail();
+            ADD_FAILURE() << "no error";
+        } catch (const Error &e) {
+            const QString first = e.message().section(QLatin1Char('\n'), 0, 0);
+            if (*c.reason)
+                EXPECT_TRUE(first.startsWith(QString::fromUtf8(c.reason))) << e.what();
+            else
+                EXPECT_TRUE(first.startsWith(c.engineText.first())) << e.what();
+            for (const QString &text : c.engineText)
+                EXPECT_TRUE(e.message().contains(text)) << text.toStdString() << "\n" << e.what();
+        }
     }
     db->execute(QStringLiteral("DELETE FROM NOMES"));
-
-    const QString missing = dir->filePath(QStringLiteral("nao/existe.fdb"));
-    try {
-        Attachment::open(missing);
-        FAIL() << "opened a missing database";
-    } catch (const Error &e) {
-        EXPECT_TRUE(e.message().contains(missing)) << e.what();
-    }
 }
 
 TEST_F(FbTest, TransactionsCommitAndRollBack)
