@@ -52,7 +52,8 @@ struct FileFamily
 
     QString sql;        // source statement; :MES, :ANO, :DIA are bound from the run
     // Parameters of the source statement; by default periodParams(), bound only where the
-    // statement uses them.
+    // statement uses them. Taken from the run's state alone: they may be asked for before
+    // the files ahead of this one are made.
     std::function<fb::Params(const RunState &)> params;
     // The parameters the source statement is given for a run.
     fb::Params sourceParams(const RunState &state) const;
