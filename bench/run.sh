@@ -658,7 +658,7 @@ per_k() { echo "$1" | awk '{ if ($3 > 0) printf "%.4f", $2 * 1000 / $3; else pri
     echo "| target | measured | verdict |"
     echo "|---|---|---|"
     r=$(ratio "$full_ms" "$floor_ms")
-    echo "| full run ≤ 1.5 × floor | $r × | $(verdict "$r" "<=" 1.5) |"
+    echo "| full run ≤ 0.6 × floor | $r × | $(verdict "$r" "<=" 0.6) |"
     r=$(ratio "$(desktop_ms)" "$full_ms")
     echo "| desktop run ≤ 1.05 × the headless run | $r × | $(verdict "$r" "<=" 1.05) |"
     # the expense balance: 3 × at the main scale, never slower at any scale of the growth table

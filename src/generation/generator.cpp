@@ -4,6 +4,7 @@
 #include "config/zeltini.h"
 #include "data/database.h"
 #include "generation/run.h"
+#include "generation/sourcereader.h"
 #include "generation/xmlwriter.h"
 
 #include <vector>
@@ -104,7 +105,13 @@ QString textHeadSql(const QString &column, int length)
         .arg(length);
 }
 
-void runGenerator(const FileFamily &family, GenerationRun &run)
+namespace {
+
+// Gives a file's source rows; stop() is asked while they are read (see readSource).
+using SourceFetch = std::function<SourceTable(const std::function<bool()> &stop)>;
+
+// The steps of one file, its source rows coming from fetchSource.
+void runFile(const FileFamily &family, GenerationRun &run, const SourceFetch &fetchSource)
 {
     RunState &state = run.state();
     if (state.cancelled())
@@ -129,7 +136,7 @@ void runGenerator(const FileFamily &family, GenerationRun &run)
     }
 
     RunObserver &observer = run.observer();
-    SourceTable source = readSource(run.db(), family.sql, family.sourceParams(state), [&]() {
+    SourceTable source = fetchSource([&]() {
         observer.processEvents();
         return state.cancelled();
     });
@@ -184,6 +191,70 @@ void runGenerator(const FileFamily &family, GenerationRun &run)
         break;
     }
     run.Fecha_arq(family.listName, count);
+}
+
+} // namespace
+
+void runGenerator(const FileFamily &family, GenerationRun &run)
+{
+    runFile(family, run, [&](const std::function<bool()> &stop) {
+        return readSource(run.db(), family.sql, family.sourceParams(run.state()), stop);
+    });
+}
+
+void runGenerators(const QVector<FileFamily> &families, GenerationRun &run, const std::function<void()> &afterFile)
+{
+    RunState &state = run.state();
+    Database &db = run.db();
+    if (!db.inWork()) {
+        // A snapshot of its own per file, as a generator alone reads.
+        for (const FileFamily &family : families) {
+            if (state.cancelled())
+                return;
+            runGenerator(family, run);
+            if (afterFile)
+                afterFile();
+        }
+        return;
+    }
+
+    // Declared after the unit of work joined here, the reader ends before it does.
+    Database::Work reading(db, fb::TransactionOptions::readSnapshot());
+    SourceReader reader(db.attachment(), reading.transaction());
+    const qsizetype n = families.size();
+    std::vector<int> tickets(size_t(n), -1);
+    const auto hasSource = [&](qsizetype i) { return i < n && !families[i].custom; };
+    const auto ask = [&](qsizetype i) {
+        if (hasSource(i) && tickets[size_t(i)] < 0)
+            tickets[size_t(i)] = reader.request(families[i].sql, families[i].sourceParams(state));
+    };
+    // The sources from the i-th file on may be read now, up to the first whose prepare()
+    // must come before it.
+    const auto askAhead = [&](qsizetype i) {
+        for (; i < n && !families[i].prepareChangesData; ++i)
+            ask(i);
+    };
+
+    askAhead(0);
+    for (qsizetype i = 0; i < n; ++i) {
+        if (state.cancelled())
+            return;
+        const FileFamily &family = families[i];
+        if (family.custom) {
+            askAhead(i + 1);
+            runGenerator(family, run);
+        } else {
+            // Called after the file's prepare(): whatever it changed is read by its source
+            // and by every later one.
+            runFile(family, run, [&](const std::function<bool()> &stop) {
+                ask(i);
+                askAhead(i + 1);
+                return reader.take(tickets[size_t(i)], stop);
+            });
+        }
+        if (afterFile)
+            afterFile();
+    }
 }
 
 } // namespace sigap

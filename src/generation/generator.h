@@ -52,7 +52,8 @@ struct FileFamily
 
     QString sql;        // source statement; :MES, :ANO, :DIA are bound from the run
     // Parameters of the source statement; by default periodParams(), bound only where the
-    // statement uses them.
+    // statement uses them. Taken from the run's state alone: they may be asked for before
+    // the files ahead of this one are made.
     std::function<fb::Params(const RunState &)> params;
     // The parameters the source statement is given for a run.
     fb::Params sourceParams(const RunState &state) const;
@@ -62,6 +63,11 @@ struct FileFamily
     // Once per file, after the list row and before the source is read (for example a
     // computation the file depends on, or grouped lookups that replace per-record queries).
     std::function<void(FillContext &)> prepare;
+    // Whether prepare() changes what source statements read (the trial balance file's
+    // recomputation): this file's source, and every later file's, is then read only once it
+    // has run. Any other file's source may be read while the files before it, and its own
+    // prepare(), are still running.
+    bool prepareChangesData = false;
     // The statements prepare() sends in place of per-record queries, with their values, so
     // that they can be listed and measured apart ("consultas"); empty when there are none.
     struct Lookup
@@ -97,5 +103,12 @@ QString textHeadSql(const QString &column, int length);
 
 // Runs one generator within a run (the shared driver).
 void runGenerator(const FileFamily &family, GenerationRun &run);
+
+// Runs generators in order, calling afterFile() after each; stops before the next file once
+// the run is cancelled. Within a unit of work (a run's snapshot) the next file's source is
+// read on a second thread, in that same transaction, while the file before it is filled and
+// written: the files, the log, the list and its progress come out exactly as from
+// runGenerator() called file by file, which is what happens outside a unit of work.
+void runGenerators(const QVector<FileFamily> &families, GenerationRun &run, const std::function<void()> &afterFile);
 
 } // namespace sigap

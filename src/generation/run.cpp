@@ -215,18 +215,22 @@ RunOutcome GenerationRun::runGroups(const RunOptions &options)
 {
     // The files of the chosen groups, in their fixed order.
     try {
-        if (options.negocios) {
-            if (!remainingPayablesComplete()) {
-                unlock();
-                return RunOutcome::NotStarted;
-            }
-            if (!runGroup(generators::negocios()))
-                return RunOutcome::Cancelled;
+        if (options.negocios && !remainingPayablesComplete()) {
+            unlock();
+            return RunOutcome::NotStarted;
         }
-        if (options.complementares && !runGroup(generators::complementares()))
-            return RunOutcome::Cancelled;
-        if (options.relacionamento && !runGroup(generators::relacionamento()))
-            return RunOutcome::Cancelled;
+        QVector<FileFamily> families;
+        const auto add = [&](const QVector<generators::Factory> &group) {
+            for (const generators::Factory factory : group)
+                families.append(factory());
+        };
+        if (options.negocios)
+            add(generators::negocios());
+        if (options.complementares)
+            add(generators::complementares());
+        if (options.relacionamento)
+            add(generators::relacionamento());
+        runFiles(families);
     } catch (const std::exception &e) {
         return fail(errorMessage(e));
     } catch (...) {
@@ -299,18 +303,14 @@ static void releaseFreedMemory()
 #endif
 }
 
-bool GenerationRun::runGroup(const QVector<FileFamily (*)()> &group)
+void GenerationRun::runFiles(const QVector<FileFamily> &families)
 {
-    for (const auto factory : group) {
-        if (m_state.cancelled())
-            return false;
-        runGenerator(factory(), *this);
+    runGenerators(families, *this, [this] {
         releaseFreedMemory();
         ++m_overallDone;
         m_observer.overallProgress(m_overallDone, m_overallTotal);
         m_proxy.processEvents();
-    }
-    return !m_state.cancelled();
+    });
 }
 
 void GenerationRun::cancel()

@@ -176,7 +176,7 @@ private:
     RunOutcome finish(Database::Work &snapshot, StagingFolder &staging);
 
     bool remainingPayablesComplete();
-    bool runGroup(const QVector<FileFamily (*)()> &group);
+    void runFiles(const QVector<FileFamily> &families);
     void lock();
     void unlock();
 };

@@ -156,13 +156,12 @@ DryGeneration dryGeneration(Database &db, Messages &messages, int mes, const QSt
     if (!state.setPeriodo(QStringLiteral("%1").arg(mes, 2, 10, QLatin1Char('0')), db.readAnoExercicio()))
         throw VerificationError(QStringLiteral("Mês de referência inválido: %1 (use 01 a 12).").arg(mes));
     state.PastaDestino = folder.path() + QLatin1Char('/');
+    QVector<FileFamily> families;
     for (const auto *group : {&generators::negocios(), &generators::complementares(), &generators::relacionamento()})
-        for (const generators::Factory factory : *group) {
-            observer.processEvents();
-            if (state.cancelled())
-                break;
-            runGenerator(factory(), run);
-        }
+        for (const generators::Factory factory : *group)
+            families.append(factory());
+    observer.processEvents();
+    runGenerators(families, run, [&] { observer.processEvents(); });
     result.cancelled = state.cancelled();
     result.log = run.log();
     return result;

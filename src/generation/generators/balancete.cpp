@@ -159,6 +159,7 @@ FileFamily Balancete()
         else
             balance.CALCULA_BALANCETE(st.Mes, TrialBalance::Isolado, st.Entidade);
     };
+    s.prepareChangesData = true;
     s.fill = fill;
     return s;
 }

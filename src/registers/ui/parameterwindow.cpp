@@ -212,7 +212,13 @@ void ParameterWindow::btnconfirmarClick()
     const int errors = m_table.apply(m_db);
     if (errors != 0) {
         m_model->reset();
-        m_messages.error(QStringLiteral("ERRO"), QStringLiteral("Erro ao Gravar as Alterações!"));
+        // Which rows failed and why, so that the user knows what to correct.
+        const QStringList &failures = m_table.failures();
+        QString text = QStringLiteral("Erro ao Gravar as Alterações!\n\n")
+            + failures.mid(0, 5).join(QLatin1Char('\n'));
+        if (failures.size() > 5)
+            text += QStringLiteral("\ne mais %1 linha(s).").arg(failures.size() - 5);
+        m_messages.error(QStringLiteral("ERRO"), text);
         return;
     }
     btnfecharClick();

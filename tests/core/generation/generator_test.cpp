@@ -224,5 +224,172 @@ TEST_F(Driver, CancelIsSeenBeforeAndWhileTheSourceIsRead)
     EXPECT_GT(looksOfAFullRun, 1000 + 4);
 }
 
+// Within a run's unit of work the next file's source is read on a second thread while the
+// file before it is filled and written. What the user sees must not show it.
+class ReadAhead : public Driver
+{
+protected:
+    // A file of the year's rows named `name`, reading `sql`.
+    FileFamily named(const QString &name, const QString &sql) const
+    {
+        FileFamily s = family();
+        s.listName = name.toUpper() + QStringLiteral(".XML");
+        s.writerName = name;
+        s.logName = name.toUpper() + QStringLiteral("S.XML");
+        s.sql = sql;
+        return s;
+    }
+
+    // Many rows, read a few hundred at a time between two looks at the stop flag.
+    static QString manyRows(int n)
+    {
+        return QStringLiteral("WITH RECURSIVE N AS (SELECT 1 AS I FROM RDB$DATABASE UNION ALL "
+                              "SELECT I + 1 FROM N WHERE I < %1) SELECT I AS EMPRESA, 'NOME' AS NOME FROM N")
+            .arg(n);
+    }
+
+    QStringList listed() const
+    {
+        QStringList rows;
+        for (const FileRow &f : run->files())
+            rows << f.name + (f.closed ? QStringLiteral(" fechado") : QStringLiteral(" aberto"));
+        return rows;
+    }
+};
+
+// A source that fails is read while the file before it is still being filled: its error
+// reaches the caller only in its own turn, as the database raised it, after the earlier
+// file was written and logged in full.
+TEST_F(ReadAhead, AFailedReadingIsRaisedInItsOwnTurnWithTheDatabasesMessage)
+{
+    const QString broken = QStringLiteral("SELECT EMPRESA, NOME FROM TABELA_QUE_NAO_EXISTE");
+    QString expected;
+    try {
+        db->rows(broken);
+    } catch (const fb::Error &e) {
+        expected = e.message();
+    }
+    ASSERT_FALSE(expected.isEmpty());
+
+    const QVector<FileFamily> files = {family(), named(QStringLiteral("Quebrado"), broken),
+                                       named(QStringLiteral("Depois"), manyRows(10))};
+    Database::Work work(*db, fb::TransactionOptions::readSnapshot());
+    int after = 0;
+    try {
+        runGenerators(files, *run, [&] { ++after; });
+        ADD_FAILURE() << "the broken source did not fail";
+    } catch (const fb::Error &e) {
+        EXPECT_EQ(e.message(), expected);
+    }
+    EXPECT_EQ(after, 1);
+    EXPECT_EQ(listed(), (QStringList{"FONTE.XML fechado", "QUEBRADO.XML aberto"}));
+    EXPECT_TRUE(QFileInfo::exists(out.path() + QStringLiteral("/Fonte.xml")));
+    ASSERT_EQ(run->log().size(), 2);
+    EXPECT_EQ(run->log()[0].DESCRICAO, QStringLiteral("NOME COM X: XAROP"));
+    EXPECT_EQ(run->log()[1].DESCRICAO, QStringLiteral("NOME COM X: XIS"));
+    // The run's transaction is whole: the reader left nothing open in it.
+    EXPECT_EQ(db->rows(QStringLiteral("SELECT COUNT(*) AS N FROM FONTE")).value(0).value("N").toInt(), 7);
+}
+
+// A cancel while the next file is being read ahead, and a cancel while the run waits for a
+// reading, each end the run at once: nothing more is filled or listed, and the reading stops
+// (the run's transaction goes on usable). The second file's reading is held up by a row
+// another user keeps locked, so that it is certainly in progress when the cancel comes; the
+// other user gives the row up at the cancel.
+TEST_F(ReadAhead, ACancelStopsTheReadingAheadAndTheWait)
+{
+    const struct
+    {
+        const char *when;
+        int cancelAtRecord; // the record of the first file at which the cancel comes (0: none)
+    } cases[] = {{"while the first file is filled", 2}, {"while the second file's rows are awaited", 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.when);
+        newRun();
+        fb::Attachment otherUser = fb::Attachment::open(db->driverLocation());
+        fb::Transaction holding = otherUser.begin();
+        fb::Statement(otherUser, holding, QStringLiteral("UPDATE FONTE SET NOME = 'OUTRO' WHERE NOME = 'GAMA'")).execute();
+        const auto cancel = [&] {
+            run->state().Cancelado = 1;
+            holding.rollback();
+        };
+
+        FileFamily first = named(QStringLiteral("Primeiro"), manyRows(5));
+        int filled = 0;
+        first.fill = [&](const SourceRow &, Record &, FillContext &) {
+            if (++filled == c.cancelAtRecord)
+                cancel();
+        };
+        FileFamily second = named(QStringLiteral("Segundo"), QStringLiteral("SELECT EMPRESA, NOME FROM FONTE WITH LOCK"));
+        int filledSecond = 0;
+        second.fill = [&](const SourceRow &, Record &, FillContext &) { ++filledSecond; };
+        // The second file's first look at the cancel comes as its row is added; the next ones
+        // while its rows are awaited.
+        int looksAtSecond = 0;
+        observer.onProcessEvents = [&] {
+            if (observer.currentFile == QLatin1String("SEGUNDO.XML") && ++looksAtSecond == 2)
+                cancel();
+        };
+
+        fb::TransactionOptions writing = fb::TransactionOptions::readSnapshot();
+        writing.readOnly = false; // reads WITH LOCK
+        Database::Work work(*db, writing);
+        runGenerators({first, second, named(QStringLiteral("Terceiro"), manyRows(3))}, *run, {});
+        EXPECT_EQ(filledSecond, 0);
+        EXPECT_EQ(listed(), c.cancelAtRecord ? (QStringList{"PRIMEIRO.XML aberto"})
+                                             : (QStringList{"PRIMEIRO.XML fechado", "SEGUNDO.XML aberto"}));
+        EXPECT_EQ(db->rows(QStringLiteral("SELECT COUNT(*) AS N FROM FONTE")).value(0).value("N").toInt(), 7);
+    }
+}
+
+// A reading ahead waits while the rows already read and not yet used are many; once the
+// file that holds them is taken, the readings after it go on.
+TEST_F(ReadAhead, ReadingsHeldBackByALargeFileGoOnOnceItIsTaken)
+{
+    // Some 200,000 rows of a hundred characters: more than the rows held ahead may take.
+    const QString large = QStringLiteral(
+        "WITH RECURSIVE N AS (SELECT 1 AS I FROM RDB$DATABASE UNION ALL SELECT I + 1 FROM N WHERE I < 60) "
+        "SELECT A.I AS EMPRESA, CAST(RPAD('X', 100, 'Y') AS VARCHAR(100)) AS NOME FROM N A, N B, N C");
+    QList<int> rows;
+    const auto counting = [&](FileFamily f) {
+        f.fill = [&rows](const SourceRow &, Record &, FillContext &context) {
+            if (context.recordNumber() == 1)
+                rows << 0;
+            ++rows.last();
+        };
+        f.fields = {{QStringLiteral("fonEmpresa"), FieldKind::Integer, 0}};
+        return f;
+    };
+    Database::Work work(*db, fb::TransactionOptions::readSnapshot());
+    runGenerators({counting(named(QStringLiteral("Um"), manyRows(3))), counting(named(QStringLiteral("Grande"), large)),
+                   counting(named(QStringLiteral("Dois"), manyRows(4))), counting(named(QStringLiteral("Tres"), manyRows(5)))},
+                  *run, {});
+    EXPECT_EQ(rows, (QList<int>{3, 216000, 4, 5}));
+}
+
+// A prepare() that changes what the sources read (the trial balance file's recomputation)
+// comes before its own source and every later one, even though sources are read ahead.
+TEST_F(ReadAhead, SourcesAfterAChangingPrepareSeeItsChange)
+{
+    const QString count = QStringLiteral("SELECT 1 AS EMPRESA, CAST(COUNT(*) AS VARCHAR(5)) AS NOME FROM FONTE");
+    FileFamily changes = named(QStringLiteral("Muda"), count);
+    changes.prepareChangesData = true;
+    changes.prepare = [&](FillContext &context) {
+        context.db().execute(QStringLiteral("INSERT INTO FONTE (EMPRESA, NOME, MES, ANO) VALUES (1, 'NOVO', 1, '2009')"));
+    };
+    QStringList seen;
+    changes.fill = [&](const SourceRow &row, Record &, FillContext &) { seen << row.text(QStringLiteral("NOME")); };
+    FileFamily later = named(QStringLiteral("Depois"), count);
+    later.fill = changes.fill;
+    FileFamily before = named(QStringLiteral("Antes"), count);
+    before.fill = changes.fill;
+
+    fb::TransactionOptions writing = fb::TransactionOptions::readSnapshot();
+    writing.readOnly = false;
+    Database::Work work(*db, writing);
+    runGenerators({before, changes, later}, *run, {});
+    EXPECT_EQ(seen, (QStringList{"7", "8", "8"}));
+}
+
 } // namespace
 } // namespace sigap::test

@@ -172,7 +172,13 @@ TEST_F(ParameterWindows, EntityFailedRowKeepsEverythingPending)
     typeInCell(grid, 0, 2, "7");
     typeInCell(grid, 1, 2, "999");
     w.btnconfirmar->click();
-    expectLastMessage(MessageIcon::Error, "ERRO", "Erro ao Gravar as Alterações!");
+    // The message names the failing row and the reason; the row that could be written is not named.
+    ASSERT_FALSE(messages.shown.isEmpty());
+    const QString text = messages.shown.last().text;
+    EXPECT_EQ(messages.shown.last().icon, MessageIcon::Error);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Erro ao Gravar as Alterações!\n\nEMPRESA 2: "))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("regra de validação"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("EMPRESA 1"))) << text.toStdString();
     expectMode(&w, kEdit);
     EXPECT_EQ(stored("SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = 1").toInt(), 101);
     EXPECT_EQ(cell(grid, 0, 2), "007"); // still typed
