@@ -12,7 +12,6 @@
 #include <QVector>
 
 #include <algorithm>
-#include <limits>
 #include <optional>
 #include <utility>
 
@@ -101,33 +100,20 @@ QString movementSql(const Scope &s, const QString &ieFilter)
 }
 
 // Which postings are opening and which are movement. Closing periods: everything up to the
-// closing date D is opening balance; the movement is the closing postings dated D. The kinds of
-// posting are given twice: as the statements' condition and as the range the one reading
-// tests in the program.
-struct IeRange
-{
-    int min;
-    int max;
-    bool contains(int ie) const { return ie >= min && ie <= max; }
-};
-
+// closing date D is opening balance; the movement is the closing postings dated D.
 struct PeriodBounds
 {
     QDate aberturaAntes;  // opening: dated before this day
     QString aberturaIe;   // and of these kinds (" AND ..." on B.IE)
-    IeRange aberturaFaixa;
     QDate inicio;         // movement: dated from this day
     QDate fim;            // to this day
     QString movimentoIe;  // and of these kinds
-    IeRange movimentoFaixa;
 };
 
 PeriodBounds boundsFor(int mes, int ano, const QDate &encerramento)
 {
-    constexpr int kMenor = std::numeric_limits<int>::min();
     PeriodBounds b;
     b.aberturaIe = b.movimentoIe = QStringLiteral(" AND B.IE<32");
-    b.aberturaFaixa = b.movimentoFaixa = IeRange{kMenor, 31};
     if (mes <= 12) {
         periodDates(mes, ano, &b.inicio, &b.fim);
         b.aberturaAntes = b.inicio;
@@ -137,12 +123,9 @@ PeriodBounds boundsFor(int mes, int ano, const QDate &encerramento)
     b.inicio = b.fim = encerramento;
     if (mes == 13) {
         b.movimentoIe = QStringLiteral(" AND (B.IE>=32 AND B.IE<=33)");
-        b.movimentoFaixa = IeRange{32, 33};
     } else {
         b.aberturaIe = QStringLiteral(" AND B.IE<=33");
-        b.aberturaFaixa = IeRange{kMenor, 33};
         b.movimentoIe = QStringLiteral(" AND B.IE=34");
-        b.movimentoFaixa = IeRange{34, 34};
     }
     return b;
 }
@@ -160,47 +143,36 @@ TrialBalance::GroupedStatements statementsFor(const Scope &scope, const PeriodBo
     return st;
 }
 
-// The postings of both statements in one reading: those of the scope up to the period's end,
-// with their date and kind; the program tells opening from movement (the two never overlap:
-// movement starts where the opening ends, or, in the closing periods, takes other kinds of
-// posting) and leaves out the rest. Up to mid-year the date index narrows the reading; later
-// it would keep out too few postings to pay for itself, and the table is read as stored.
+// The postings of both statements in one reading: those of the scope, each with its part
+// (PARTE 0 opening, 1 movement, null neither). The part is decided by the statements' own
+// conditions, evaluated by the database, so that a date, a kind or a null compares exactly as
+// in the grouped statements whatever the columns' types (the two never overlap: movement
+// starts where the opening ends, or, in the closing periods, takes other kinds of posting).
+// Up to mid-year the date index narrows the reading; later it would keep out too few
+// postings to pay for itself, and the table is read as stored.
 struct OneReading
 {
     QString postings;
     fb::Params params;
-    PeriodBounds bounds;
 };
 
 OneReading oneReadingFor(const Scope &scope, int mes, const PeriodBounds &b)
 {
     OneReading r;
-    r.bounds = b;
     r.params = scope.params;
+    r.params.insert(QStringLiteral("ABERTURA"), b.aberturaAntes);
+    r.params.insert(QStringLiteral("INICIO"), b.inicio);
+    r.params.insert(QStringLiteral("FIM"), b.fim);
     QString where = scope.where;
-    if (mes <= 6) {
+    if (mes <= 6)
         where += QStringLiteral("B.DATAE<=:FIM AND ");
-        r.params.insert(QStringLiteral("FIM"), b.fim);
-    }
     where.chop(int(QStringLiteral(" AND ").size()));
     r.postings = QStringLiteral("SELECT B.BALCO") + scope.group
-        + QStringLiteral(",B.DATAE,B.IE,B.DEBIT,B.CREDI FROM CONDIA_TCE B")
+        + QStringLiteral(",CASE WHEN B.DATAE<:ABERTURA") + b.aberturaIe
+        + QStringLiteral(" THEN 0 WHEN B.DATAE>=:INICIO AND B.DATAE<=:FIM") + b.movimentoIe
+        + QStringLiteral(" THEN 1 END PARTE,B.DEBIT,B.CREDI FROM CONDIA_TCE B")
         + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
     return r;
-}
-
-// 0 opening, 1 movement, -1 neither (a null date or kind is neither, as in the statements).
-int parteOf(const PeriodBounds &b, const fb::Cursor &c, int dataCol, int ieCol)
-{
-    if (c.isNull(dataCol) || c.isNull(ieCol))
-        return -1;
-    const QDate data = c.date(dataCol);
-    const int ie = c.integer(ieCol);
-    if (data < b.aberturaAntes && b.aberturaFaixa.contains(ie))
-        return 0;
-    if (data >= b.inicio && data <= b.fim && b.movimentoFaixa.contains(ie))
-        return 1;
-    return -1;
 }
 
 // The sums of a group of postings as SUM() gives them: a sum stays null until a posting with
@@ -367,14 +339,14 @@ TrialBalance::GroupedRows readOnce(Database &db, const OneReading &reading, bool
 
     Groups accounts;
     const int ugCol = porEntidade ? 1 : -1;
-    const int dataCol = porEntidade ? 2 : 1;
+    const int parteCol = porEntidade ? 2 : 1;
     db.select(reading.postings, reading.params, [&](const fb::Cursor &c) {
-        const int parte = parteOf(reading.bounds, c, dataCol, dataCol + 1);
-        if (parte < 0)
+        if (c.isNull(parteCol))
             return;
+        const int parte = int(c.integer(parteCol));
         const QVariant balco = c.isNull(0) ? QVariant() : QVariant(c.text(0));
         Group &g = accounts.at(balco, entityOf(c, ugCol));
-        g.parte[parte].add(moneyOrNull(c, dataCol + 2), moneyOrNull(c, dataCol + 3));
+        g.parte[parte].add(moneyOrNull(c, parteCol + 1), moneyOrNull(c, parteCol + 2));
     });
 
     Groups levelOne;

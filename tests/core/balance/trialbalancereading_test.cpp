@@ -316,5 +316,38 @@ TEST(TrialBalanceReadingDemo, OneReadingGivesTheGroupedStatementsRowsOnTheDemo)
         compareStored(db, 12, s);
 }
 
+// Installations whose posting date is a TIMESTAMP or whose kind is text: the parts are decided
+// by the statements' own comparisons, so a posting timed after midnight on the period's last
+// day, or a kind compared as the column compares it, falls where the grouped statements put it.
+TEST_F(TrialBalanceReadingTest, PartsFollowTheColumnsOwnComparisons)
+{
+    year();
+    struct Case
+    {
+        const char *what;
+        const char *alter;
+    };
+    const Case cases[] = {
+        {"date with time", "ALTER TABLE CONDIA_TCE ALTER COLUMN DATAE TYPE TIMESTAMP"},
+        {"kind as text", "ALTER TABLE CONDIA_TCE ALTER COLUMN IE TYPE VARCHAR(6)"},
+    };
+    int sequencia = 90000;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        inst.exec(QString::fromUtf8(c.alter));
+        // Postings late on a month's last day, and on the closing day.
+        for (const QString &at : {QStringLiteral("2009-01-31 15:30:00"), QStringLiteral("2009-12-31 18:00:00"),
+                                  QStringLiteral("2009-06-30 23:59:59")}) {
+            inst.exec(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA,UG,DATAE,BALCO,DEBIT,CREDI,IE) "
+                                     "VALUES (%3,1,'%1','%2',7,0,0)").arg(at, CAIXA).arg(++sequencia));
+            inst.exec(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA,UG,DATAE,BALCO,DEBIT,CREDI,IE) "
+                                     "VALUES (%3,1,'%1','%2',0,7,34)").arg(at, FORN).arg(++sequencia));
+        }
+        for (int mes : {1, 6, 7, 12, 13, 14})
+            for (const Scope &s : scopes())
+                EXPECT_GT(compareReadings(db(), mes, s), 0) << mes << " " << s.what;
+    }
+}
+
 } // namespace
 } // namespace sigap
