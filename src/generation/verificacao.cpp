@@ -373,19 +373,18 @@ MonthVerification MonthVerifier::verify(int mes, const QString &entidade)
         const QString naoCalculado = semCalculo.isEmpty()
             ? QString()
             : QStringLiteral(" Balancete não calculado para a(s) entidade(s): %1.").arg(firstOf(semCalculo));
-        const QString ondeBalancete = QStringLiteral("Balancete AUDESP: recalcule o mês e veja as inconsistências");
-        add(names[8], total.impeditivas, CheckSituation::Impeditivo,
-            (total.impeditivas == 0 ? QStringLiteral("Nenhuma inconsistência impeditiva no balancete isolado do mês.")
-                                    : QStringLiteral("Inconsistências impeditivas no balancete isolado, por entidade (quantidade): ")
-                                          + firstOf(comImpeditivas))
-                + naoCalculado,
-            ondeBalancete, CorrectionPlace::TrialBalance);
-        add(names[9], total.indicativas, CheckSituation::Atencao,
-            (total.indicativas == 0 ? QStringLiteral("Nenhuma inconsistência indicativa no balancete isolado do mês.")
-                                    : QStringLiteral("Inconsistências indicativas no balancete isolado, por entidade (quantidade): ")
-                                          + firstOf(comIndicativas))
-                + naoCalculado,
-            ondeBalancete, CorrectionPlace::TrialBalance);
+        // One line per severity: the total, and each entity with its own count.
+        const auto addInconsistencies = [&](int check, qint64 n, CheckSituation situation, const QString &kind,
+                                            const QStringList &porEntidade) {
+            add(names[check], n, situation,
+                (n == 0 ? QStringLiteral("Nenhuma inconsistência %1 no balancete isolado do mês.").arg(kind)
+                        : QStringLiteral("Inconsistências %1s no balancete isolado, por entidade (quantidade): ").arg(kind)
+                              + firstOf(porEntidade))
+                    + naoCalculado,
+                QStringLiteral("Balancete AUDESP: recalcule o mês e veja as inconsistências"), CorrectionPlace::TrialBalance);
+        };
+        addInconsistencies(8, total.impeditivas, CheckSituation::Impeditivo, QStringLiteral("impeditiva"), comImpeditivas);
+        addInconsistencies(9, total.indicativas, CheckSituation::Atencao, QStringLiteral("indicativa"), comIndicativas);
         add(names[10], desatualizadas, CheckSituation::Atencao,
             desatualizadas == 0
                 ? QStringLiteral("O balancete gravado do mês confere com o recalculado.")
